@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Version blocks store UTF-16 text; the rest of the program speaks UTF-8.
+
+// Throws std::runtime_error on malformed UTF-8.
+std::u16string Utf8ToUtf16(std::string_view Text);
+// Lone surrogates, which a block may well contain, become U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view Text);

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QRegion>
+#include <QTimer>
+#include <QWidget>
+
+// The closing frame shown when the player leaves the path: dark strips close in
+// from all four edges of the main window's client area, FillSceneSpeed pixels
+// per frame, FrameInterval apart; the dark picture then stays for DarkPause
+// before Finished is emitted. It lies over the play field and the labels but
+// under the progress bar and the status bar, which keep their look.
+class TDarkFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int FillSceneSpeed = 10; // pixels per frame
+    static constexpr int FrameInterval = 40;  // ms between frames
+    static constexpr int DarkPause = 1000;    // ms the closed frame stays
+    static constexpr QRgb Color = 0xFF404040;
+
+    // Covers `window`'s client area as it is now; a later resize does not
+    // change the frame being closed.
+    explicit TDarkFrame(QWidget *window);
+
+    // Draws the first frame at once and drives the rest from a timer.
+    void Start();
+
+    int Frames() const { return frames_; }
+    const QRegion &Dark() const { return dark_; }
+
+Q_SIGNALS:
+    void Finished();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool Step();
+    void Tick();
+
+    QTimer timer_;
+    QRegion dark_;
+    int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
+    int frames_ = 0;
+    bool closed_ = false;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+
+// The level caption that flies in: a temporary label on the main window that
+// climbs 5 pixels every 10 ms from half the window's width (measured as a top
+// coordinate) up to the level caption, its font shrinking from 50 points in
+// equal steps, and then hands its text over (Finished) to be destroyed.
+class TFlyingCaption : public QLabel
+{
+    Q_OBJECT
+public:
+    static constexpr int Climb = 5;          // pixels per frame
+    static constexpr int FrameInterval = 10; // ms between frames
+
+    // `window` owns the label, so closing the window mid-flight releases it.
+    TFlyingCaption(QWidget *window, QLabel *levelCaption, const QString &text);
+
+    // Draws the first frame at once and drives the rest from a timer.
+    void Start();
+
+    int Frames() const { return frames_; }
+    int LastPointSize() const { return lastPointSize_; }
+
+Q_SIGNALS:
+    void Finished(const QString &text);
+
+private:
+    bool Step();
+    void Tick();
+
+    QPointer<QLabel> levelCaption_;
+    QTimer timer_;
+    double fs_ = 50.0;
+    double fsStep_ = 0.0;
+    int frames_ = 0;
+    int lastPointSize_ = 0;
+};

@@ -1,0 +1,18 @@
+#include "level.h"
+
+#include "rounding.h"
+
+int LevelLineWidthFor(int levelNum)
+{
+    // Real division as in the rule; levelNum is never negative in play, but a
+    // negative one must not divide by zero at -3 or give a negative width.
+    const double denominator = levelNum / 3.0 + 1.0;
+    if (denominator <= 1.0)
+        return 50;
+    return static_cast<int>(RoundHalfEven(50.0 / denominator));
+}
+
+QString LevelCaption(long long levelNum)
+{
+    return QStringLiteral("Уровень ") + QString::number(levelNum + 1);
+}

@@ -1,0 +1,95 @@
+#include "path.h"
+
+#include "random.h"
+#include "rounding.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+namespace {
+
+constexpr int MinPrizeMove = 50;
+
+struct Candidate
+{
+    int X1, Y1, X2, Y2;
+};
+
+Candidate drawCandidate(const TLines &lines, int n, const PathGeometry &g)
+{
+    Candidate c{};
+    double alphaOldLine = 0.0;
+    if (n == 0) {
+        c.X1 = g.StartBtn.width() / 2 + g.StartBtn.left() - g.GameBox.left();
+        c.Y1 = g.StartBtn.height() / 2 + g.StartBtn.top() - g.GameBox.top();
+    } else {
+        const TLine &old = lines[Random(n)];
+        const int oldDX = old.X2 - old.X1;
+        const int oldDY = old.Y2 - old.Y1;
+        // The one-argument arc tangent: the angle of the segment's line, not
+        // of its direction, so a branch may turn either way off it.
+        alphaOldLine = oldDX == 0 ? std::numbers::pi * 0.5
+                                  : std::atan(static_cast<double>(oldDY) / oldDX);
+        const double dx = oldDX;
+        const double dy = oldDY;
+        const auto oldLineLength = static_cast<int>(RoundHalfEven(std::sqrt(dx * dx + dy * dy)));
+        const int connectionPoint = Random(oldLineLength);
+        // A zero-length segment (only ever made by the small-field fallback)
+        // has nothing to branch along; start on its single point.
+        const double k = oldLineLength > 0 ? static_cast<double>(connectionPoint) / oldLineLength : 0.0;
+        c.X1 = static_cast<int>(RoundHalfEven(dx * k + old.X1));
+        c.Y1 = static_cast<int>(RoundHalfEven(dy * k + old.Y1));
+    }
+
+    double alphaNewLine = (Random(100) + 40) * std::numbers::pi / 180.0;
+    if (Random(2) > 0)
+        alphaNewLine = -alphaNewLine;
+    alphaNewLine += alphaOldLine;
+
+    const int newLineLength = n * 15 + 80 + Random((n + 2) * 30);
+    c.X2 = c.X1 + static_cast<int>(RoundHalfEven(std::cos(alphaNewLine) * newLineLength));
+    c.Y2 = c.Y1 + static_cast<int>(RoundHalfEven(std::sin(alphaNewLine) * newLineLength));
+    return c;
+}
+
+bool insideMargin(const PathGeometry &g, int levelLineWidth, int x2, int y2)
+{
+    const int h = levelLineWidth / 2;
+    return h < x2 && x2 < g.GameBox.width() - h && h < y2 && y2 < g.GameBox.height() - h;
+}
+
+} // namespace
+
+bool AcceptsEnd(const PathGeometry &geometry, int levelLineWidth, QPoint lastPoint, int x2, int y2)
+{
+    // 64-bit differences: LastPoint starts at -500 and coordinates are
+    // arbitrary ints, which must not overflow in the subtraction.
+    return insideMargin(geometry, levelLineWidth, x2, y2)
+        && std::llabs(static_cast<long long>(x2) - lastPoint.x()) > MinPrizeMove
+        && std::llabs(static_cast<long long>(y2) - lastPoint.y()) > MinPrizeMove;
+}
+
+int AddLine(TLines &lines, const PathGeometry &geometry, int levelLineWidth, QPoint &lastPoint)
+{
+    const int n = static_cast<int>(lines.size());
+    for (int attempt = 1;; ++attempt) {
+        const Candidate c = drawCandidate(lines, n, geometry);
+        const bool accepted = attempt <= AddLineAttemptLimit
+            ? AcceptsEnd(geometry, levelLineWidth, lastPoint, c.X2, c.Y2)
+            : insideMargin(geometry, levelLineWidth, c.X2, c.Y2);
+        if (accepted || attempt >= 2 * AddLineAttemptLimit) {
+            TLine line{c.X1, c.Y1, c.X2, c.Y2, levelLineWidth};
+            if (!accepted) {
+                // No candidate fits this field: end the segment at the field's
+                // centre, which lies strictly inside the margin whenever the
+                // field has an inside at all.
+                line.X2 = geometry.GameBox.width() / 2;
+                line.Y2 = geometry.GameBox.height() / 2;
+            }
+            lines.push_back(line);
+            lastPoint = QPoint(line.X2, line.Y2);
+            return attempt;
+        }
+    }
+}

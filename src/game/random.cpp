@@ -1,0 +1,37 @@
+#include "random.h"
+
+#include <chrono>
+#include <random>
+
+namespace {
+
+std::mt19937_64 &generator()
+{
+    // Unseeded until Randomize() or RandSeed(): a fixed default state, so a
+    // forgotten seeding shows up as identical runs rather than as garbage.
+    static std::mt19937_64 gen;
+    return gen;
+}
+
+} // namespace
+
+int Random(int n)
+{
+    if (n < 1)
+        return 0;
+    // Lemire-free but unbiased: uniform_int_distribution rejects the tail.
+    std::uniform_int_distribution<int> dist(0, n - 1);
+    return dist(generator());
+}
+
+void Randomize()
+{
+    const auto ticks = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch()).count();
+    generator().seed(static_cast<std::uint64_t>(ticks));
+}
+
+void RandSeed(std::uint64_t seed)
+{
+    generator().seed(seed);
+}

@@ -1,0 +1,33 @@
+#include "gamebox.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+TGameBox::TGameBox(QWidget *parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    // Everything is painted from the field image; nothing shows through.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QPoint TGameBox::PixelAt(QPointF position)
+{
+    return {static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y()))};
+}
+
+void TGameBox::paintEvent(QPaintEvent *)
+{
+    Q_EMIT Paint();
+    QPainter p(this);
+    // Nearest-neighbour scaling: at a device pixel ratio of 2 each field pixel
+    // becomes a 2 x 2 block of the same colour, never a blend.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(QPoint(0, 0), field_.Image());
+}
+
+void TGameBox::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pixel = PixelAt(event->position());
+    Q_EMIT MouseMove(pixel.x(), pixel.y());
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "anchors.h"
+#include "path.h"
+#include "ui_tform1.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include <QDialog>
+#include "darkframe.h"
+#include "flyingcaption.h"
+
+// The main window: owns the controls of its .ui description and the game state,
+// routes the field's paint and pointer events to the rules, and runs the
+// outcome animations. The rules themselves live in the game library.
+class TForm1 : public QWidget, public Ui::TForm1
+{
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // The dialog "?" opens; owned elsewhere (created after this window at
+    // start-up). Without one, "?" does nothing.
+    void SetAboutForm(QDialog *aboutForm) { aboutForm_ = aboutForm; }
+
+    // Read-only views of the game state, for tests and invariant checks.
+    const TLines &lines() const { return Lines; }
+    int levelNum() const { return LevelNum; }
+    int levelLineWidth() const { return LevelLineWidth; }
+    bool levelStarted() const { return LevelStarted; }
+    double prizeRatio() const { return PrizeRatio; }
+    QPoint lastPoint() const { return {LastPointX, LastPointY}; }
+    bool darkFrameRunning() const { return !darkFrame_.isNull(); }
+    bool captionRunning() const { return !caption_.isNull(); }
+    bool animationRunning() const { return darkFrameRunning() || captionRunning(); }
+    // The margin each segment was made with and the field size at that time.
+    QSize fieldSizeAt(int segment) const { return fieldSizes_.value(segment); }
+
+    // Handlers, named after the events they answer.
+    void AboutActionExecute();
+    void FormShow();
+    void GameBoxMouseMove(int X, int Y);
+    void GameBoxPaint();
+    void StartBtnClick();
+    void TestActionExecute();
+
+    // The rules' steps, public so that tests can drive them one by one.
+    void StartLevel(int NewLevelNum);
+    void AddLine();
+    bool IsPath(int X, int Y) const;
+    void FillScene1(std::function<void()> then = {});
+    void AnimateLevelNum(int TheLevelNum, std::function<void()> then = {});
+
+Q_SIGNALS:
+    // Emitted when an outcome animation has run to its end and the game is
+    // back in a waiting or playing state; tests wait on it.
+    void AnimationFinished();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    void GrowPrize();
+    void RepaintField();
+    int NextLevelNum() const;
+
+    bool LevelStarted = false;
+    TLines Lines;
+    int LevelNum = 0;
+    int LevelLineWidth = 0;
+    double PrizeRatio = 0.0;
+    int LastPointX = 0;
+    int LastPointY = 0;
+
+    TAnchors anchors_;
+    QList<QSize> fieldSizes_;
+    QPointer<QDialog> aboutForm_;
+    QPointer<TDarkFrame> darkFrame_;
+    QPointer<TFlyingCaption> caption_;
+    bool captionIsReplay_ = false;
+    bool enterPressed_ = false;
+
+    // What the field image was last painted from; a paint with the same inputs
+    // only shows the image again.
+    quint64 linesGeneration_ = 0;
+    quint64 paintedGeneration_ = ~quint64(0);
+    double paintedRatio_ = -1.0;
+};
