@@ -70,7 +70,8 @@ public:
         if (Length < HeaderSize + 2)
             throw EVersionParseError("node length " + std::to_string(Length) + " is too small", Start);
         if (Length > Limit - Start)
-            throw EVersionParseError("node length " + std::to_string(Length) + " runs past its parent ("
+            throw EVersionParseError("node length " + std::to_string(Length) + " runs past "
+                                         + (Start == 0 ? "the end of the data (" : "its parent (")
                                          + std::to_string(Limit - Start) + " bytes left)",
                                      Start);
         N.End = Start + Length;
