@@ -6,6 +6,8 @@
 #include <QRgb>
 #include <QSize>
 
+class QPainter;
+
 // The three colours the field is painted in. Play is decided by reading these
 // back, so every test against them is an exact equality.
 inline constexpr QRgb FieldColor = 0xFF00B700; // ground
@@ -63,6 +65,8 @@ public:
     }
 
 private:
+    static void PaintPrize(QPainter &p, const TLine &last, double prizeRatio);
+
     QImage image_;
     // Cached from image_ after every paint: a pixel read is one bounds check
     // and one load, with no call into QImage.
