@@ -12,6 +12,8 @@ TDarkFrame::TDarkFrame(QWidget *window) : QWidget(window)
     setAttribute(Qt::WA_NoSystemBackground);
     x2_ = width();
     y2_ = height();
+    // Coarse timers may fire early; frames must keep their pace.
+    timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &TDarkFrame::Tick);
 }
 

@@ -12,6 +12,8 @@ TFlyingCaption::TFlyingCaption(QWidget *window, QLabel *levelCaption, const QStr
     const int dy = y() - levelCaption->y();
     // 40 points lost over dy / 5 frames; a flight of no frames needs no step.
     fsStep_ = dy > 0 ? 40.0 / (dy / 5.0) : 0.0;
+    // Coarse timers may fire early; frames must keep their pace.
+    timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &TFlyingCaption::Tick);
 }
 

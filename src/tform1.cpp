@@ -246,6 +246,7 @@ void TForm1::FillScene1(std::function<void()> then)
     frame->stackUnder(ProgressBar1);
     darkFrame_ = frame;
     connect(frame, &TDarkFrame::Finished, this, [this, frame, then = std::move(then)] {
+        darkFrame_ = nullptr;
         frame->hide();
         frame->deleteLater();
         repaint();
@@ -268,6 +269,7 @@ void TForm1::AnimateLevelNum(int TheLevelNum, std::function<void()> then)
     caption_ = caption;
     captionIsReplay_ = false;
     connect(caption, &TFlyingCaption::Finished, this, [this, caption, then = std::move(then)](const QString &text) {
+        caption_ = nullptr;
         LevelLabel->setText(text);
         LevelLabel->adjustSize();
         caption->hide();
