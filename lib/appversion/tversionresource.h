@@ -76,6 +76,8 @@ public:
     const std::vector<TVersionTranslation> &GetVarFileInfo() const { return FVarFileInfo; }
     void SetVarFileInfo(std::vector<TVersionTranslation> Translations) { FVarFileInfo = std::move(Translations); }
 
+    friend bool operator==(const TVersionResource &, const TVersionResource &) = default;
+
 private:
     std::optional<TVersionFixedInfo> FFixedInfo;
     std::uint32_t FStrucVersion = DefaultStrucVersion;
