@@ -114,7 +114,7 @@ TModuleHandle ModuleOfAddress(const void *Address) { return Address; }
 
 TResourceStream::TResourceStream(TModuleHandle Module, std::uint16_t Id, std::uint16_t Type)
 {
-    TSearch S{reinterpret_cast<std::uintptr_t>(Module), Id, Type};
+    TSearch S{reinterpret_cast<std::uintptr_t>(Module), Id, Type, false, {}};
     dl_iterate_phdr(SearchModule, &S);
     if (!S.ModuleFound)
         throw EInvalidModule("no loaded module contains address " + Hex(S.Address));
