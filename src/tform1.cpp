@@ -6,6 +6,7 @@
 
 #include <QCursor>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QThread>
 #include <QWindow>
@@ -160,17 +161,21 @@ void TForm1::RepaintField()
 void TForm1::GrowPrize()
 {
     // Ten synchronous frames that handle no input: movements made meanwhile
-    // wait in the queue and are judged against the finished prize. Ninety
-    // milliseconds in all, so the window never seems to hang.
+    // wait in the queue and are judged against the finished prize. Frames are
+    // paced against the clock rather than by fixed sleeps, so that painting
+    // time does not add up and the window is never busy for 100 ms.
     const bool seen = windowHandle() && windowHandle()->isExposed();
+    QElapsedTimer clock;
+    clock.start();
     PrizeRatio = 0.1;
     for (int frame = 1; frame < PrizeGrowFrames; ++frame) {
         RepaintField();
         PrizeRatio += 0.1;
         // Before the window is on the screen nobody sees the frames, and
         // waiting would only delay the first picture.
-        if (seen)
-            QThread::msleep(PrizeGrowInterval);
+        const qint64 wait = qint64(frame) * PrizeGrowInterval - clock.elapsed();
+        if (seen && wait > 0)
+            QThread::msleep(static_cast<unsigned long>(wait));
     }
     RepaintField();
 }
