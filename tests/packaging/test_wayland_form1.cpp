@@ -1,0 +1,57 @@
+// The main window on a real Wayland compositor (started by wayland.sh): it
+// is shown and exposed, Enter arms play although Wayland never lets a client
+// move the pointer, and the window closes cleanly.
+#include "tform1.h"
+
+#include <QtTest>
+#include <memory>
+
+class TestWaylandForm1 : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void runsOnWayland()
+    {
+        // Guards the other checks: on any other platform they prove nothing
+        // about Wayland.
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
+    }
+
+    void enterArmsPlayAndTheWindowCloses()
+    {
+        auto form = std::make_unique<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(form->levelNum(), 0);
+        QCOMPARE(form->lines().size(), size_t(1));
+        QVERIFY(form->StartBtn->isVisible());
+        QVERIFY(!form->levelStarted());
+        // The first frame shows the full-grown prize.
+        const TLine &last = form->lines().back();
+        QCOMPARE(form->GameBox->field().Pixel(last.X2, last.Y2), PrizeColor);
+
+        const QPoint pointerBefore = QCursor::pos();
+        QTest::keyClick(form.get(), Qt::Key_Return);
+        QVERIFY(form->levelStarted());
+        QVERIFY(form->StartBtn->isHidden());
+        // Whatever the window asked the compositor for is handled now; the
+        // game must still be armed and on level 1's first segment afterwards.
+        QCoreApplication::processEvents();
+        QVERIFY(form->levelStarted());
+        QCOMPARE(form->levelNum(), 0);
+        QCOMPARE(form->lines().size(), size_t(1));
+        QVERIFY(!form->animationRunning());
+        // Wayland did not move the pointer for us.
+        QCOMPARE(QCursor::pos(), pointerBefore);
+
+        QVERIFY(form->close());
+        QTRY_VERIFY(!form->isVisible());
+        QVERIFY(form->windowHandle() == nullptr || !form->windowHandle()->isExposed());
+        form.reset();
+        QCoreApplication::processEvents();
+    }
+};
+
+QTEST_MAIN(TestWaylandForm1)
+#include "test_wayland_form1.moc"

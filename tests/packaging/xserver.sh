@@ -1,0 +1,62 @@
+# Helpers for scripts that run the game on a private X server; sourced.
+# The caller sets `trap xserver_cleanup EXIT` (or calls it from its own trap).
+
+xserver_pid=
+xserver_dir=
+
+# Starts Xvfb on a display number it picks itself (so parallel runs never
+# collide) and exports DISPLAY. Fails after 20 s.
+xserver_start() {
+  xserver_dir=$(mktemp -d)
+  # Qt wants a private runtime directory; give it one that goes with us.
+  mkdir -m 0700 "$xserver_dir/runtime"
+  export XDG_RUNTIME_DIR="$xserver_dir/runtime"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+    3>"$xserver_dir/display" >"$xserver_dir/log" 2>&1 &
+  xserver_pid=$!
+  local i
+  for ((i = 0; i < 200; i++)); do
+    if grep -q '^[0-9][0-9]*$' "$xserver_dir/display" 2>/dev/null; then
+      export DISPLAY=":$(cat "$xserver_dir/display")"
+      return 0
+    fi
+    kill -0 "$xserver_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "Xvfb did not start:" >&2
+  cat "$xserver_dir/log" >&2
+  return 1
+}
+
+xserver_cleanup() {
+  if [ -n "$xserver_pid" ]; then
+    kill "$xserver_pid" 2>/dev/null || true
+    wait "$xserver_pid" 2>/dev/null || true
+    xserver_pid=
+  fi
+  [ -z "$xserver_dir" ] || rm -rf "$xserver_dir"
+}
+
+# Prints the id of the first visible window titled $1, waiting up to $2 s.
+xserver_wait_window() {
+  timeout "$2" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
+}
+
+# Number of pure red (255, 0, 0) pixels in the image file $1.
+red_pixels() {
+  convert "$1" -alpha off -fill black +opaque '#FF0000' -fill white -opaque '#FF0000' \
+    -colorspace Gray -format '%[fx:round(mean*w*h)]' info:
+}
+
+# Captures window $1 into $2 once it shows red (the prize), retrying for up
+# to $3 s: the first frames may still be on their way.
+capture_with_prize() {
+  local deadline=$((SECONDS + $3))
+  while ((SECONDS < deadline)); do
+    if import -window "$1" "png:$2" 2>/dev/null && (($(red_pixels "$2") > 0)); then
+      return 0
+    fi
+    sleep 0.2
+  done
+  return 1
+}
