@@ -1,8 +1,10 @@
-#include "random.h"
+#include "taboutform.h"
 #include "tform1.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
@@ -12,8 +14,19 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.petlyanka.Petlyanka"));
     app.setWindowIcon(QIcon(QStringLiteral(":/icons/io.github.petlyanka.Petlyanka.png")));
 
+    // The interface is Russian, so Qt's own texts (the editing menu of the
+    // sayings box, message boxes) should be too. Without Qt's translations
+    // installed they stay in English.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTranslator);
+
     TForm1 Form1;
-    Randomize();
+    // Created second, it reads the version and seeds the shared generator
+    // before Form1 is shown and generates the first path. Its parent keeps it
+    // over the main window; it is destroyed first, as it was created last.
+    TAboutForm AboutForm(&Form1);
+    Form1.SetAboutForm(&AboutForm);
 
     Form1.show();
     return app.exec();

@@ -1,0 +1,153 @@
+#include "taboutform.h"
+
+#include "aboutcredits.h"
+#include "random.h"
+#include "tversioninfo.h"
+
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QShowEvent>
+#include <QStyle>
+#include <QUrl>
+#include <exception>
+
+TAboutForm::TAboutForm(QWidget *parent, TModuleHandle Module, ErrorReporter ReportError)
+    : QDialog(parent), module_(Module), reportError_(std::move(ReportError))
+{
+    setupUi(this);
+    // A dialog frame without minimise, maximise or context help; the .ui
+    // fixes the size.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                   | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // The design position; an explicit move also keeps Qt from centring the
+    // dialog over its parent. Window managers may still place it themselves.
+    move(409, 207);
+    // The window cannot be resized, so the controls' anchors never act and
+    // the geometry of the .ui is final.
+
+    // The toolkit's stock OK: its caption as the platform and the loaded Qt
+    // translation word it, and the standard glyph.
+    {
+        const QDialogButtonBox stock(QDialogButtonBox::Ok);
+        BitBtn1->setText(stock.button(QDialogButtonBox::Ok)->text());
+    }
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton, nullptr, BitBtn1));
+
+    // A system colour role cannot be written into the .ui, only fixed colours.
+    QPalette memoPalette = Memo1->palette();
+    memoPalette.setColor(QPalette::Base, memoPalette.color(QPalette::Button));
+    Memo1->setPalette(memoPalette);
+
+    Label3->setText(QStringLiteral("Автор программы ") + QString::fromUtf8(AuthorName));
+    Label5->setText(QString::fromUtf8(Url1));
+    Label7->setText(QString::fromUtf8(Url2));
+
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(NextBtn, &QPushButton::clicked, this, &TAboutForm::NextBtnClick);
+    connect(PrevBtn, &QPushButton::clicked, this, &TAboutForm::PrevBtnClick);
+    connect(Label5, &TClickLabel::clicked, this, &TAboutForm::Label5Click);
+    connect(Label7, &TClickLabel::clicked, this, &TAboutForm::Label7Click);
+
+    FormCreate();
+
+    // Labels take the size of their text, as the designer's did; the design
+    // widths were measured in the designer's font and would clip in others.
+    for (QLabel *label : std::initializer_list<QLabel *>{Label1, Label2, Label3, Label5, Label6, Label7})
+        label->adjustSize();
+}
+
+TAboutForm::~TAboutForm() = default;
+
+QString TAboutForm::VersionLine(const std::uint16_t (&FileVersion)[4])
+{
+    return ProgramName + u' ' + QString::number(FileVersion[0]) + u'.' + QString::number(FileVersion[1])
+        + u'.' + QString::number(FileVersion[2]) + u'.' + QString::number(FileVersion[3]);
+}
+
+void TAboutForm::FormCreate()
+{
+    try {
+        TVersionInfo Info;
+        Info.Load(module_);
+        Label1->setText(VersionLine(Info.GetFixedInfo().FileVersion));
+    } catch (const std::exception &error) {
+        // Qt has no default handler that shows a stray error, so the fault is
+        // shown here; start-up goes on and Label1 keeps its design caption.
+        const QString message = QStringLiteral("Не удалось прочитать версию программы:\n")
+            + QString::fromUtf8(error.what());
+        if (reportError_)
+            reportError_(message);
+        else
+            QMessageBox::critical(nullptr, windowTitle(), message);
+    }
+    // Counters and seeding do not depend on the version: the sayings must be
+    // drawable, and paths random, whatever happened above.
+    Sayings.ResetCounters();
+    Randomize();
+}
+
+void TAboutForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // A dialog restored by the system is not a new opening.
+    if (event->spontaneous())
+        return;
+    // Each opening starts on OK, so Enter closes it whatever had the focus
+    // when it was last closed.
+    BitBtn1->setFocus(Qt::OtherFocusReason);
+    FormShow();
+}
+
+void TAboutForm::FormShow()
+{
+    ShowSaying(Sayings.FormShow());
+}
+
+void TAboutForm::ShowNext()
+{
+    ShowSaying(Sayings.ShowNext());
+}
+
+void TAboutForm::NextBtnClick()
+{
+    ShowNext();
+}
+
+void TAboutForm::PrevBtnClick()
+{
+    const int WordsNum = Sayings.PrevBtnClick();
+    if (WordsNum >= 0)
+        ShowSaying(WordsNum);
+}
+
+void TAboutForm::ShowSaying(int WordsNum)
+{
+    Memo1->setPlainText(QString::fromUtf8(Words[WordsNum]));
+}
+
+void TAboutForm::Label5Click()
+{
+    OpenAddress(Label5->text());
+}
+
+void TAboutForm::Label7Click()
+{
+    OpenAddress(Label7->text());
+}
+
+bool TAboutForm::OpenAddress(const QString &address)
+{
+    // The captions come from build settings that were checked when the build
+    // was configured; this second check keeps anything but a web address
+    // (a file, a program, a custom scheme) from reaching the system's
+    // open-document service, whatever the label holds.
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme();
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return false;
+    // Whether a browser opened it is not the program's concern.
+    QDesktopServices::openUrl(url);
+    return true;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "moduleresource.h"
+#include "sayings.h"
+#include "ui_taboutform.h"
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+// The modal About dialog: the program's name with the version read from its
+// own version resource, the credits and two web links, and the wise thoughts
+// with "<" and ">" to walk through them. The show counters live as long as
+// the window, which lives for the whole run; the history lasts for one
+// opening.
+class TAboutForm : public QDialog, public Ui::TAboutForm
+{
+    Q_OBJECT
+public:
+    // Receives the text of a start-up fault the player must be told about.
+    using ErrorReporter = std::function<void(const QString &message)>;
+
+    inline static const QString ProgramName = QStringLiteral("Программа Петлянка");
+
+    // Runs FormCreate, which reads the version block of `Module` (the
+    // calling program's own by default) and seeds the shared generator.
+    // Without a reporter, a failure to read the version is shown in a modal
+    // message box.
+    explicit TAboutForm(QWidget *parent = nullptr, TModuleHandle Module = ThisModule(),
+                        ErrorReporter ReportError = {});
+    ~TAboutForm() override;
+
+    // Handlers, named after the events they answer; public so that tests can
+    // drive them one by one.
+    void FormCreate();
+    void FormShow();
+    void Label5Click();
+    void Label7Click();
+    void NextBtnClick();
+    void PrevBtnClick();
+    void ShowNext();
+
+    // The title line for a file version, as FormCreate writes it.
+    static QString VersionLine(const std::uint16_t (&FileVersion)[4]);
+
+    // Hands `address` to the system's browser when it is an http or https
+    // address; anything else is dropped. Returns whether it was handed over
+    // (not whether a browser opened it).
+    static bool OpenAddress(const QString &address);
+
+    const TSayingsRotation &sayings() const { return Sayings; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void ShowSaying(int WordsNum);
+
+    TSayingsRotation Sayings;
+    TModuleHandle module_;
+    ErrorReporter reportError_;
+};
