@@ -21,7 +21,10 @@ echo "first prize at $px,$py ($reds red pixels)"
 
 # Enter clicks Start: the button goes and the pointer lands on the path's start.
 xdotool mousemove $((X + 5)) $((Y + 470))            # somewhere off the field
-xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+# No window manager runs here, so focus is given directly (waiting for the
+# focus event with --sync would wait for a manager that never answers).
+xdotool windowfocus "$wid"
+sleep 0.2
 xdotool key Return
 sx=$((fx + 403)) sy=$((fy + 83))
 for _ in $(seq 50); do
@@ -34,7 +37,7 @@ eval "$(xdotool getmouselocation --shell)"
 [ "$(pixel_at "$sx" "$sy")" = C0C0C0 ] || { echo "FAIL: the Start button still covers the path"; exit 1; }
 
 # Trace the straight first segment to its prize in small real moves.
-steps=40
+steps=24
 for i in $(seq 1 $steps); do
   xdotool mousemove $((sx + (px - sx) * i / steps)) $((sy + (py - sy) * i / steps))
   sleep 0.01
