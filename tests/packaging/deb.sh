@@ -55,7 +55,8 @@ dpkg-deb -x "$deb" "$root"
 bin="$root/usr/bin/petlyanka"
 [ -x "$bin" ] || fail "usr/bin/petlyanka is not executable"
 # The installed program must not reach back into the build tree.
-if readelf -d "$bin" | grep -E 'R(UN)?PATH' | grep -qF "$(cd "$build" && pwd)"; then
+dynamic=$(readelf -d "$bin")
+if grep -E 'R(UN)?PATH' <<<"$dynamic" | grep -F "$(cd "$build" && pwd)" >&2; then
   fail "the packaged binary has a run path into the build tree"
 fi
 # The desktop entry starts the packaged program and names the packaged icon.
@@ -72,10 +73,13 @@ capture_with_prize "$window" "$work/shot.png" 30 || fail "the window never showe
 kill -0 "$game" 2>/dev/null || { cat "$work/game.log" >&2; fail "the game died after its first frame"; }
 # The window carries the built-in icon, and its class matches the desktop
 # entry's StartupWMClass.
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "the window has no 64 x 64 icon"
+# (Whole outputs are read into variables: with pipefail, grep -q stopping
+# early would fail the pipeline by its writer's SIGPIPE.)
+icon=$(xprop -id "$window" _NET_WM_ICON)
+[[ $icon == *'Icon (64 x 64)'* ]] || fail "the window has no 64 x 64 icon"
 wmclass=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/$id.desktop")
-xprop -id "$window" WM_CLASS | grep -qF "\"$wmclass\"" ||
-  fail "the window's class $(xprop -id "$window" WM_CLASS) is not StartupWMClass=$wmclass"
+class=$(xprop -id "$window" WM_CLASS)
+[[ $class == *"\"$wmclass\""* ]] || fail "the window's class $class is not StartupWMClass=$wmclass"
 kill -TERM "$game"
 status=0
 wait "$game" || status=$?

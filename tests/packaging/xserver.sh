@@ -39,7 +39,9 @@ xserver_cleanup() {
 
 # Prints the id of the first visible window titled $1, waiting up to $2 s.
 xserver_wait_window() {
-  timeout "$2" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
+  local ids
+  ids=$(timeout "$2" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null) || true
+  echo "${ids%%$'\n'*}"
 }
 
 # Number of pure red (255, 0, 0) pixels in the image file $1.
