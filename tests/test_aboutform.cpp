@@ -1,3 +1,4 @@
+#include "aboutcredits.h"
 #include "random.h"
 #include "taboutform.h"
 #include "tform1.h"
@@ -230,10 +231,11 @@ void TestAboutForm::controlsAsDesigned_data()
     QTest::addColumn<int>("fontPixels");  // 0: the default font
 
     QTest::newRow("Label1") << u"Label1"_s << QRect(48, 18, 146, 15) << true << QString() << 0;
-    QTest::newRow("Label3") << u"Label3"_s << QRect(48, 40, 273, 15) << true << QString() << 0;
+    QTest::newRow("Label3") << u"Label3"_s << QRect(48, 40, 273, 15) << true
+                            << u"Автор программы "_s + QString::fromUtf8(AuthorName) << 0;
     QTest::newRow("Label2") << u"Label2"_s << QRect(50, 64, 35, 15) << true << u"2021 г."_s << 0;
-    QTest::newRow("Label5") << u"Label5"_s << QRect(48, 88, 91, 15) << true << QString() << 0;
-    QTest::newRow("Label7") << u"Label7"_s << QRect(160, 88, 124, 15) << true << QString() << 0;
+    QTest::newRow("Label5") << u"Label5"_s << QRect(48, 88, 91, 15) << true << QString::fromUtf8(Url1) << 0;
+    QTest::newRow("Label7") << u"Label7"_s << QRect(160, 88, 124, 15) << true << QString::fromUtf8(Url2) << 0;
     QTest::newRow("Label6") << u"Label6"_s << QRect(47, 112, 86, 15) << true << u"Мудрые мысли"_s << 0;
     QTest::newRow("PrevBtn") << u"PrevBtn"_s << QRect(24, 139, 24, 103) << false << u"<"_s << 20;
     QTest::newRow("Memo1") << u"Memo1"_s << QRect(48, 139, 330, 103) << false << QString() << 0;
@@ -291,6 +293,7 @@ void TestAboutForm::closesWithOk_data()
     QTest::newRow("Return on the saying's box") << u"return in memo"_s;
     QTest::newRow("click OK") << u"click"_s;
     QTest::newRow("Enter after the focus was elsewhere") << u"enter again"_s;
+    QTest::newRow("Enter while > has the focus") << u"enter on next"_s;
 }
 
 void TestAboutForm::closesWithOk()
@@ -317,6 +320,14 @@ void TestAboutForm::closesWithOk()
         QCOMPARE(modal, &form);
         if (how == u"click") {
             QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+        } else if (how == u"enter on next") {
+            // Stepping with the mouse leaves the focus on ">"; Enter still
+            // means OK, not another saying.
+            QTest::mouseClick(form.NextBtn, Qt::LeftButton);
+            form.NextBtn->setFocus();
+            const auto drawn = form.sayings().history().size();
+            QTest::keyClick(form.NextBtn, Qt::Key_Return);
+            QCOMPARE(form.sayings().history().size(), drawn);
         } else if (how == u"return in memo") {
             form.Memo1->setFocus();
             QTest::keyClick(form.Memo1, Qt::Key_Return);
