@@ -2,8 +2,8 @@
 # Renders the application icon from its SVG into the committed raster forms:
 # a 64 x 64 PNG with a palette of at most 256 colours (the hicolor theme icon
 # and the window icon) and a Windows .ico holding that same single image.
-# Needs rsvg-convert (librsvg2-bin), ImageMagick and icotool (icoutils); run it after editing the
-# SVG and commit the outputs.
+# Needs rsvg-convert (librsvg2-bin), ImageMagick and icotool (icoutils); run
+# it after editing the SVG and commit the outputs.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 id=io.github.petlyanka.Petlyanka
