@@ -20,10 +20,9 @@ void TGameBox::paintEvent(QPaintEvent *)
 {
     Q_EMIT Paint();
     QPainter p(this);
-    // Nearest-neighbour scaling: at a device pixel ratio of 2 each field pixel
-    // becomes a 2 x 2 block of the same colour, never a blend.
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(QPoint(0, 0), field_.Image());
+    // Nearest neighbour: at a device pixel ratio of 2 each field pixel becomes
+    // a 2 x 2 block of the same colour, never a blend.
+    shown_.Draw(p, field_.Image(), devicePixelRatioF());
 }
 
 void TGameBox::mouseMoveEvent(QMouseEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "field.h"
+#include "scaledfield.h"
 
 #include <QWidget>
 
@@ -32,4 +33,5 @@ protected:
 
 private:
     Field field_;
+    ScaledField shown_;
 };
