@@ -1,0 +1,119 @@
+// The main window at the edges of what screens offer: the minimum window and
+// an 8K screen (7680 x 4320 device pixels), at whatever device pixel ratio
+// QT_SCALE_FACTOR gives the run. The generator must end, the rules must hold
+// and what is shown must be what is tested.
+#include "gamecheck.h"
+#include "level.h"
+#include "random.h"
+#include "tform1.h"
+
+#include <QtTest>
+#include <memory>
+
+class TestGeometry : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void smallerThanTheMinimumIsRefused_data()
+    {
+        QTest::addColumn<QSize>("asked");
+        QTest::newRow("nothing") << QSize(0, 0);
+        QTest::newRow("one pixel") << QSize(1, 1);
+        QTest::newRow("narrow") << QSize(639, 480);
+        QTest::newRow("low") << QSize(640, 479);
+        QTest::newRow("negative") << QSize(-5, -5);
+        QTest::newRow("tall and narrow") << QSize(10, 4000);
+    }
+    void smallerThanTheMinimumIsRefused()
+    {
+        QFETCH(QSize, asked);
+        TForm1 w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.resize(asked);
+        QTest::qWait(20);
+        QVERIFY(w.width() >= 640 && w.height() >= 480);
+        w.setGeometry(QRect(w.pos(), asked));
+        QTest::qWait(20);
+        QVERIFY(w.width() >= 640 && w.height() >= 480);
+        QVERIFY(w.GameBox->width() >= 624 && w.GameBox->height() >= 415);
+        QVERIFY2(gamecheck::violation(w).isEmpty(), qPrintable(gamecheck::violation(w)));
+    }
+
+    void extremeWindow_data()
+    {
+        QTest::addColumn<QSize>("devicePixels"); // empty: the minimum window
+        QTest::addColumn<int>("level");
+        for (int level : {0, 9, 98, 297}) {
+            QTest::addRow("minimum, level %d", level) << QSize() << level;
+            QTest::addRow("8K, level %d", level) << QSize(7680, 4320) << level;
+        }
+    }
+    void extremeWindow()
+    {
+        QFETCH(QSize, devicePixels);
+        QFETCH(int, level);
+        RandSeed(quint64(level) * 31 + devicePixels.width());
+        auto w = std::make_unique<TForm1>();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const qreal dpr = w->devicePixelRatio();
+        const QSize logical = devicePixels.isEmpty() ? QSize(640, 480)
+                                                     : (QSizeF(devicePixels) / dpr).toSize();
+        w->resize(logical);
+        QTRY_COMPARE(w->size(), logical);
+        w->StartLevel(level);
+        w->StartBtnClick();
+        QCoreApplication::processEvents();
+        // Nine prizes: the level then holds all ten segments, the longest the
+        // generator makes.
+        for (int k = 1; k < LinesOnLevel; ++k) {
+            const TLine &last = w->lines().back();
+            w->GameBoxMouseMove(last.X2, last.Y2);
+            QCOMPARE(w->lines().size(), size_t(k + 1));
+            QVERIFY2(gamecheck::violation(*w).isEmpty(), qPrintable(gamecheck::violation(*w)));
+        }
+        QVERIFY(w->levelStarted());
+        // Every segment was made for the field as it is now.
+        for (int i = 0; i < LinesOnLevel; ++i)
+            QCOMPARE(w->fieldSizeAt(i), w->GameBox->size());
+        const QString mismatch = gamecheck::shownFieldMismatch(w->GameBox);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        QCOMPARE(w->GameBox->field().Size(), logical - QSize(16, 65));
+    }
+
+    // From the biggest window down to the minimum, mid-level: segments made
+    // for the big field stay where they were, later ones fit the small one.
+    void shrinkingMidLevel()
+    {
+        RandSeed(5);
+        TForm1 w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const qreal dpr = w.devicePixelRatio();
+        w.resize((QSizeF(7680, 4320) / dpr).toSize());
+        QTRY_VERIFY(w.width() > 3000);
+        w.StartBtnClick();
+        QCoreApplication::processEvents();
+        for (int k = 0; k < 5; ++k)
+            w.GameBoxMouseMove(w.lines().back().X2, w.lines().back().Y2);
+        w.resize(640, 480);
+        QTRY_COMPARE(w.size(), QSize(640, 480));
+        QVERIFY2(gamecheck::violation(w).isEmpty(), qPrintable(gamecheck::violation(w)));
+        QString mismatch = gamecheck::shownFieldMismatch(w.GameBox);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        w.StartLevel(1);
+        w.StartBtnClick();
+        QCoreApplication::processEvents();
+        for (int k = 0; k < 9; ++k)
+            w.GameBoxMouseMove(w.lines().back().X2, w.lines().back().Y2);
+        QVERIFY2(gamecheck::violation(w).isEmpty(), qPrintable(gamecheck::violation(w)));
+        QCOMPARE(w.fieldSizeAt(9), QSize(624, 415));
+        mismatch = gamecheck::shownFieldMismatch(w.GameBox);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+};
+
+QTEST_MAIN(TestGeometry)
+#include "test_geometry.moc"

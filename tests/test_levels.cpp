@@ -1,0 +1,121 @@
+// The thinnest levels played to their end through the main window, the way
+// a careful player would: from wherever the pointer stands, along path pixels
+// only, onto a red pixel, ten times, and on to the next level.
+#include "gamecheck.h"
+#include "level.h"
+#include "random.h"
+#include "tform1.h"
+
+#include <QtTest>
+#include <climits>
+#include <memory>
+#include <queue>
+
+namespace {
+
+// The shortest walk of single-pixel steps from `from` to a prize pixel whose
+// every step is judged on the path; empty when there is none. `from` itself
+// need not be path: only where the pointer goes is judged.
+QList<QPoint> routeToPrize(const Field &f, QPoint from)
+{
+    const int w = f.Size().width(), h = f.Size().height();
+    std::vector<int> parent(size_t(w) * h, -2);
+    std::queue<QPoint> open;
+    const auto index = [w](QPoint p) { return size_t(p.y()) * w + p.x(); };
+    parent[index(from)] = -1;
+    open.push(from);
+    while (!open.empty()) {
+        const QPoint p = open.front();
+        open.pop();
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QPoint q = p + QPoint(dx, dy);
+                if (q.x() < 0 || q.y() < 0 || q.x() >= w || q.y() >= h || parent[index(q)] != -2)
+                    continue;
+                const MoveVerdict v = f.Judge(q.x(), q.y());
+                if (v == MoveVerdict::OffPath)
+                    continue;
+                parent[index(q)] = int(index(p));
+                if (v == MoveVerdict::Prize) {
+                    QList<QPoint> route;
+                    for (int i = int(index(q)); i >= 0; i = parent[size_t(i)])
+                        route.prepend(QPoint(i % w, i / w));
+                    route.removeFirst(); // where the pointer already is
+                    return route;
+                }
+                open.push(q);
+            }
+    }
+    return {};
+}
+
+} // namespace
+
+class TestLevels : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void levelIsCompleted_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("next");
+        // Both sides of the one-pixel and the zero-pixel width, a level far
+        // beyond, and the largest level number, after which the player stays.
+        QTest::newRow("97") << 97 << 2 << 98;
+        QTest::newRow("98") << 98 << 1 << 99;
+        QTest::newRow("296") << 296 << 1 << 297;
+        QTest::newRow("297") << 297 << 0 << 298;
+        QTest::newRow("1000") << 1000 << 0 << 1001;
+        QTest::newRow("INT_MAX") << INT_MAX << 0 << INT_MAX;
+    }
+    void levelIsCompleted()
+    {
+        QFETCH(int, level);
+        QFETCH(int, width);
+        QFETCH(int, next);
+        for (int seed = 1; seed <= 3; ++seed) {
+            RandSeed(quint64(level) * 7 + seed);
+            TForm1 w;
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            w.StartLevel(level);
+            QCOMPARE(w.levelLineWidth(), width);
+            QCOMPARE(w.LevelLabel->text(), LevelCaption(level));
+            w.StartBtnClick();
+            QPoint pointer(w.lines().front().X1, w.lines().front().Y1);
+            // The button puts the pointer on the path's start.
+            QCoreApplication::processEvents();
+            QVERIFY(w.levelStarted());
+            for (int prize = 1; prize <= LinesOnLevel; ++prize) {
+                const QList<QPoint> route = routeToPrize(w.GameBox->field(), pointer);
+                QVERIFY2(!route.isEmpty(), qPrintable(QString("seed %1: no way from %2,%3 to prize %4")
+                                                          .arg(seed).arg(pointer.x()).arg(pointer.y()).arg(prize)));
+                for (qsizetype i = 0; i + 1 < route.size(); ++i)
+                    w.GameBoxMouseMove(route[i].x(), route[i].y());
+                QVERIFY(w.levelStarted());
+                QCOMPARE(w.lines().size(), size_t(prize));
+                // The last step as a real pointer movement.
+                pointer = route.back();
+                QTest::mouseMove(w.GameBox, pointer);
+                QCOMPARE(w.ProgressBar1->value(), prize);
+                QVERIFY2(gamecheck::violation(w).isEmpty(), qPrintable(gamecheck::violation(w)));
+            }
+            QVERIFY(!w.levelStarted());
+            QVERIFY(w.captionRunning());
+            QSignalSpy finished(&w, &TForm1::AnimationFinished);
+            QVERIFY(finished.wait(10000));
+            QVERIFY(!w.animationRunning());
+            QCOMPARE(w.levelNum(), next);
+            QCOMPARE(w.LevelLabel->text(), LevelCaption(next));
+            QCOMPARE(w.lines().size(), size_t(1));
+            QCOMPARE(w.ProgressBar1->value(), 0);
+            QVERIFY(w.StartBtn->isVisible());
+            QVERIFY2(gamecheck::violation(w).isEmpty(), qPrintable(gamecheck::violation(w)));
+        }
+    }
+};
+
+QTEST_MAIN(TestLevels)
+#include "test_levels.moc"
