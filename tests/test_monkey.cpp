@@ -533,7 +533,8 @@ QString Monkey::step()
     }
     ++done_;
 
-    if (form_->levelNum() != levelBefore)
+    // A level is won when its last prize starts the caption of the next.
+    if (armedBefore && !form_->levelStarted() && form_->captionRunning() && !form_->darkFrameRunning())
         ++levelsCompleted_;
     if (armedBefore && !form_->levelStarted() && form_->darkFrameRunning())
         ++failures_;
@@ -601,7 +602,7 @@ private Q_SLOTS:
         Monkey m(seed, events);
         const QString fault = m.run();
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
-        qInfo("%d events in %lld s: %d windows, %d levels completed (highest level %d), %d failures, "
+        qInfo("%d events in %lld s: %d windows, %d levels won (highest level reached %d), %d failures, "
               "%d animations waited for",
               m.events(), clock.elapsed() / 1000, m.windows(), m.levelsCompleted(), m.maxLevel() + 1,
               m.failures(), m.waitedFor());
@@ -609,8 +610,11 @@ private Q_SLOTS:
             qInfo("during %s: About opened %d times, window closed %d times", animName(a), m.aboutDuring(a),
                   m.closedDuring(a));
         QVERIFY(m.events() >= events);
-        // Every kind of animation met the dialog and a closing window.
+        // Every kind of animation met the dialog and a closing window; a
+        // shorter replay need not get that far.
         for (Anim a : {Anim::DarkFrame, Anim::LevelCaption, Anim::Replay}) {
+            if (events < DefaultEvents)
+                break;
             QVERIFY2(m.aboutDuring(a) > 0, animName(a));
             QVERIFY2(m.closedDuring(a) > 0, animName(a));
         }
