@@ -3,6 +3,7 @@
 // backing store, and the generation of whole levels.
 
 #include "benchlevels.h"
+#include "scaledfield.h"
 
 #include <QImage>
 #include <QPainter>
@@ -64,13 +65,19 @@ void Paint(benchmark::State &state, QSize size, int dpr)
 {
     const TLines lines = bench::FullLevel(0, size, 7);
     Field field;
+    ScaledField shown;
     QImage backingStore = BackingStore(size, dpr);
-    field.Paint(size, lines, 1.0); // the image's pages are touched once, as in the game
+    // The field image and the enlarged copy live as long as the window: their
+    // pages are touched once before timing, as the game's first frame does.
+    field.Paint(size, lines, 1.0);
+    {
+        QPainter p(&backingStore);
+        shown.Draw(p, field.Image(), dpr);
+    }
     for (auto _ : state) {
         field.Paint(size, lines, 1.0);
         QPainter p(&backingStore);
-        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        p.drawImage(QPoint(0, 0), field.Image());
+        shown.Draw(p, field.Image(), dpr);
         p.end();
         benchmark::ClobberMemory();
     }
@@ -78,7 +85,8 @@ void Paint(benchmark::State &state, QSize size, int dpr)
         state.SkipWithError("the prize is not where the path ends");
 }
 
-// The two halves of Paint, for finding where its time goes.
+// The two halves of Paint, for finding where its time goes. The second alone
+// is what an expose costs: the field image has not changed.
 void PaintRenderOnly(benchmark::State &state, QSize size)
 {
     const TLines lines = bench::FullLevel(0, size, 7);
@@ -94,11 +102,15 @@ void PaintShowOnly(benchmark::State &state, QSize size, int dpr)
 {
     Field field;
     field.Paint(size, bench::FullLevel(0, size, 7), 1.0);
+    ScaledField shown;
     QImage backingStore = BackingStore(size, dpr);
+    {
+        QPainter p(&backingStore);
+        shown.Draw(p, field.Image(), dpr);
+    }
     for (auto _ : state) {
         QPainter p(&backingStore);
-        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        p.drawImage(QPoint(0, 0), field.Image());
+        shown.Draw(p, field.Image(), dpr);
         p.end();
         benchmark::ClobberMemory();
     }
