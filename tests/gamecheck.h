@@ -124,4 +124,15 @@ inline QString shownFieldMismatch(TGameBox *box)
     return {};
 }
 
+// A position on the ground, off the path, well inside the field; (-1, -1)
+// when the path covers it all.
+inline QPoint groundPixel(const Field &f)
+{
+    for (int y = 5; y < f.Size().height() - 5; y += 7)
+        for (int x = 5; x < f.Size().width() - 5; x += 7)
+            if (f.Judge(x, y) == MoveVerdict::OffPath)
+                return {x, y};
+    return {-1, -1};
+}
+
 } // namespace gamecheck

@@ -1,5 +1,6 @@
 // The main window driven as the player drives it, on the offscreen platform.
 #include "darkframe.h"
+#include "gamecheck.h"
 #include "flyingcaption.h"
 #include "level.h"
 #include "random.h"
@@ -9,16 +10,6 @@
 #include <memory>
 
 namespace {
-
-// A position on the ground, off the path, well inside the field.
-QPoint groundPixel(const Field &f)
-{
-    for (int y = 5; y < f.Size().height() - 5; y += 7)
-        for (int x = 5; x < f.Size().width() - 5; x += 7)
-            if (f.Judge(x, y) == MoveVerdict::OffPath)
-                return {x, y};
-    return {-1, -1};
-}
 
 QPoint prizePixel(const TForm1 &w)
 {
@@ -123,7 +114,7 @@ private Q_SLOTS:
         TForm1 &w = shown();
         const TLines before = w.lines();
         w.GameBoxMouseMove(prizePixel(w).x(), prizePixel(w).y());
-        const QPoint ground = groundPixel(w.GameBox->field());
+        const QPoint ground = gamecheck::groundPixel(w.GameBox->field());
         w.GameBoxMouseMove(ground.x(), ground.y());
         QTest::mouseMove(w.GameBox, prizePixel(w));
         QCOMPARE(w.lines(), before);
@@ -202,7 +193,7 @@ private Q_SLOTS:
         w.GameBoxMouseMove(prizePixel(w).x(), prizePixel(w).y());
         QCOMPARE(w.ProgressBar1->value(), 1);
         const TLines before = w.lines();
-        const QPoint ground = groundPixel(w.GameBox->field());
+        const QPoint ground = gamecheck::groundPixel(w.GameBox->field());
         w.GameBoxMouseMove(ground.x(), ground.y());
         QVERIFY(!w.levelStarted());
         QVERIFY(w.darkFrameRunning());
@@ -240,7 +231,7 @@ private Q_SLOTS:
     {
         TForm1 &w = shown();
         w.StartBtnClick();
-        const QPoint ground = groundPixel(w.GameBox->field());
+        const QPoint ground = gamecheck::groundPixel(w.GameBox->field());
         w.GameBoxMouseMove(ground.x(), ground.y());
         QTest::qWait(1200); // closed, in the dark pause
         const QRgb dark = TDarkFrame::Color;
@@ -336,7 +327,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(w));
         w->StartBtnClick();
         if (kind == 0) {
-            const QPoint ground = groundPixel(w->GameBox->field());
+            const QPoint ground = gamecheck::groundPixel(w->GameBox->field());
             w->GameBoxMouseMove(ground.x(), ground.y());
         } else if (kind == 1) {
             while (w->lines().size() < 10)

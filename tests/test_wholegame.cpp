@@ -50,15 +50,6 @@ bool aboutOnce(TForm1 &w, int forth)
     return worked;
 }
 
-QPoint groundPixel(const Field &f)
-{
-    for (int y = 5; y < f.Size().height() - 5; y += 7)
-        for (int x = 5; x < f.Size().width() - 5; x += 7)
-            if (f.Judge(x, y) == MoveVerdict::OffPath)
-                return {x, y};
-    return {-1, -1};
-}
-
 } // namespace
 
 class TestWholeGame : public QObject
@@ -89,7 +80,7 @@ private Q_SLOTS:
             const bool fail = failures <= form->levelNum();
             for (int k = 0; k < 10 && form->levelStarted(); ++k) {
                 if (fail && k == 5) {
-                    const QPoint ground = groundPixel(form->GameBox->field());
+                    const QPoint ground = gamecheck::groundPixel(form->GameBox->field());
                     QTest::mouseMove(form->GameBox, ground);
                     QVERIFY(form->darkFrameRunning());
                     if (failures == 1)

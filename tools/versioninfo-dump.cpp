@@ -2,6 +2,7 @@
 // JSON; on a file it cannot read or parse, one line on stderr and exit 1.
 
 #include "tversionresource.h"
+#include "utf16.h"
 
 #include <cstdio>
 #include <fstream>
@@ -39,23 +40,10 @@ std::string JsonString(std::u16string_view Text)
         case '\r': S += "\\r"; continue;
         case '\t': S += "\\t"; continue;
         }
-        if (C < 0x20) {
+        if (C < 0x20)
             Escape(C);
-        } else if (C < 0x80) {
-            S += static_cast<char>(C);
-        } else if (C < 0x800) {
-            S += static_cast<char>(0xC0 | (C >> 6));
-            S += static_cast<char>(0x80 | (C & 0x3F));
-        } else if (C < 0x10000) {
-            S += static_cast<char>(0xE0 | (C >> 12));
-            S += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-            S += static_cast<char>(0x80 | (C & 0x3F));
-        } else {
-            S += static_cast<char>(0xF0 | (C >> 18));
-            S += static_cast<char>(0x80 | ((C >> 12) & 0x3F));
-            S += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-            S += static_cast<char>(0x80 | (C & 0x3F));
-        }
+        else
+            AppendUtf8(S, C);
     }
     return S + "\"";
 }

@@ -2,8 +2,6 @@
 
 #include <stdexcept>
 
-namespace {
-
 void AppendUtf8(std::string &Out, char32_t C)
 {
     if (C < 0x80) {
@@ -22,8 +20,6 @@ void AppendUtf8(std::string &Out, char32_t C)
         Out += static_cast<char>(0x80 | (C & 0x3F));
     }
 }
-
-} // namespace
 
 std::u16string Utf8ToUtf16(std::string_view Text)
 {

@@ -5,6 +5,9 @@
 
 // Version blocks store UTF-16 text; the rest of the program speaks UTF-8.
 
+// Appends one code point as UTF-8.
+void AppendUtf8(std::string &Out, char32_t C);
+
 // Throws std::runtime_error on malformed UTF-8.
 std::u16string Utf8ToUtf16(std::string_view Text);
 // Lone surrogates, which a block may well contain, become U+FFFD.
