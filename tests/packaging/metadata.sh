@@ -12,7 +12,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 desktop="$src/packaging/linux/$id.desktop"
 [ -f "$desktop" ] || fail "no desktop entry $id.desktop"
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry's icon is not $id"
-grep -qx "Name\\[ru\\]=Петлянка" "$desktop" || fail "the desktop entry has no Russian name Петлянка"
+grep -qx "Name=Петлянка" "$desktop" || fail "the desktop entry's name is not Петлянка"
+grep -qx "Name\\[en\\]=Petlyanka" "$desktop" || fail "the desktop entry has no English name"
 
 xpath() { xmllint --xpath "$1" "$metainfo"; }
 [ "$(xpath 'string(/component/id)')" = "$id" ] || fail "the metainfo id is not $id"
