@@ -244,6 +244,7 @@ private Q_SLOTS:
         QCOMPARE(at(w.LevelLabel->geometry().center()), dark);
         QCOMPARE(at(w.LevelLabel1->geometry().center()), dark);
         QVERIFY(at(w.ProgressBar1->geometry().center()) != dark);
+        QVERIFY(at(w.StatusBar1->geometry().center()) != dark);
         QVERIFY(waitForAnimation(w));
         QCOMPARE(at(w.GameBox->geometry().topLeft() + QPoint(1, 1)), FieldColor);
     }
