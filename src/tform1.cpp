@@ -266,7 +266,9 @@ void TForm1::AnimateLevelNum(int TheLevelNum, std::function<void()> then)
 {
     if (caption_) {
         // Only a replay can be in flight here: a level is completed by play,
-        // which is disarmed while its own caption flies. The real caption wins.
+        // which is disarmed while its own caption flies. The real caption
+        // wins; the replay must not hand its text over on its way out.
+        disconnect(caption_, nullptr, this, nullptr);
         caption_->hide();
         caption_->deleteLater();
     }
@@ -274,7 +276,8 @@ void TForm1::AnimateLevelNum(int TheLevelNum, std::function<void()> then)
     caption_ = caption;
     captionIsReplay_ = false;
     connect(caption, &TFlyingCaption::Finished, this, [this, caption, then = std::move(then)](const QString &text) {
-        caption_ = nullptr;
+        if (caption_ == caption)
+            caption_ = nullptr;
         LevelLabel->setText(text);
         LevelLabel->adjustSize();
         caption->hide();
