@@ -12,7 +12,7 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$top/build-screenshot}
 out=${2:-$top/docs/screenshot.png}
-. "$top/tests/packaging/xserver.sh"
+. "$top/tests/xserver.sh"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$top" -B "$build" -G Ninja >/dev/null

@@ -4,12 +4,12 @@
 # appears, leaving the path darkens the window and restarts the level.
 set -euo pipefail
 game=$1
-. "$(dirname "$0")/xserver.sh"
-start_xvfb
+. "$(dirname "$0")/../xserver.sh"
+xserver_start
 
 "$game" &
 on_exit_kill $!
-wid=$(wait_for_window 'Петлянка')
+wid=$(xserver_wait_window 'Петлянка' 10)
 [ -n "$wid" ] || { echo "FAIL: the window never appeared"; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$wid")"   # X, Y: the client area's origin
 fx=$((X + 8)) fy=$((Y + 25))                         # the play field's origin

@@ -8,7 +8,7 @@
 set -euo pipefail
 build=$1 version=$2 id=$3
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-. "$here/xserver.sh"
+. "$here/../xserver.sh"
 
 work=$(mktemp -d)
 game=

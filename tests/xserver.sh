@@ -1,17 +1,27 @@
 # Helpers for scripts that run the game on a private X server; sourced.
-# The caller sets `trap xserver_cleanup EXIT` (or calls it from its own trap).
+#
+# Sourcing sets an EXIT trap that stops every process handed to on_exit_kill
+# and then the X server. A script with a trap of its own calls
+# xserver_cleanup from it instead.
 
 xserver_pid=
 xserver_dir=
 
-# Starts Xvfb on a display number it picks itself (so parallel runs never
-# collide) and exports DISPLAY. Fails after 20 s.
+xserver_killed=()
+
+# Stops PID when the script exits, before the X server goes.
+on_exit_kill() { xserver_killed+=("$1"); }
+
+# Starts Xvfb (screen WxHxD, default 1024x768x24) on a display number it picks
+# itself, so that parallel runs never collide, and exports DISPLAY. Fails
+# after 20 s.
 xserver_start() {
+  local screen=${1:-1024x768x24}
   xserver_dir=$(mktemp -d)
   # Qt wants a private runtime directory; give it one that goes with us.
   mkdir -m 0700 "$xserver_dir/runtime"
   export XDG_RUNTIME_DIR="$xserver_dir/runtime"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset \
     3>"$xserver_dir/display" >"$xserver_dir/log" 2>&1 &
   xserver_pid=$!
   local i
@@ -29,6 +39,14 @@ xserver_start() {
 }
 
 xserver_cleanup() {
+  local pid
+  for pid in "${xserver_killed[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${xserver_killed[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+  xserver_killed=()
   if [ -n "$xserver_pid" ]; then
     kill "$xserver_pid" 2>/dev/null || true
     wait "$xserver_pid" 2>/dev/null || true
@@ -62,3 +80,22 @@ capture_with_prize() {
   done
   return 1
 }
+
+# Pixels of the given colour (e.g. FF0000) inside a region of the screen, as
+# "count meanx meany" in screen coordinates; "0 -1 -1" when there are none.
+colour_centroid() {
+  local colour=$1 x=$2 y=$3 w=$4 h=$5 shot
+  shot=$(mktemp --suffix=.png)
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shot"
+  convert "$shot" -depth 8 txt:- | awk -v c="#$colour" -v ox="$x" -v oy="$y" '
+    index($0, c) { split($1, p, /[,:]/); n++; sx += p[1]; sy += p[2] }
+    END { if (n) printf "%d %d %d\n", n, ox + sx / n, oy + sy / n; else print "0 -1 -1" }'
+  rm -f "$shot"
+}
+
+# The colour of one screen pixel as RRGGBB.
+pixel_at() {
+  import -window root -crop "1x1+$1+$2" +repage -depth 8 txt:- | awk 'NR == 2 { print substr($3, 2, 6) }'
+}
+
+trap xserver_cleanup EXIT
