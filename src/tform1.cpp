@@ -247,8 +247,9 @@ void TForm1::FillScene1(std::function<void()> then)
     if (darkFrame_)
         return;
     auto *frame = new TDarkFrame(this);
-    // Over the field and the labels, under the bars, which keep their look.
-    frame->stackUnder(ProgressBar1);
+    // Over the field and the labels, under the bars, which keep their look
+    // (the status bar lies lowest of the two; the progress bar overlaps it).
+    frame->stackUnder(StatusBar1);
     darkFrame_ = frame;
     connect(frame, &TDarkFrame::Finished, this, [this, frame, then = std::move(then)] {
         darkFrame_ = nullptr;
