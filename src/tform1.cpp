@@ -1,11 +1,8 @@
 #include "tform1.h"
 
-#include "darkframe.h"
-#include "flyingcaption.h"
 #include "level.h"
 
 #include <QCursor>
-#include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QThread>
@@ -239,7 +236,6 @@ void TForm1::TestActionExecute()
     if (caption_)
         return;
     AnimateLevelNum(LevelNum);
-    captionIsReplay_ = true;
 }
 
 void TForm1::FillScene1(std::function<void()> then)
@@ -275,7 +271,6 @@ void TForm1::AnimateLevelNum(int TheLevelNum, std::function<void()> then)
     }
     auto *caption = new TFlyingCaption(this, LevelLabel, LevelCaption(TheLevelNum));
     caption_ = caption;
-    captionIsReplay_ = false;
     connect(caption, &TFlyingCaption::Finished, this, [this, caption, then = std::move(then)](const QString &text) {
         if (caption_ == caption)
             caption_ = nullptr;

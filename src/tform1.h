@@ -1,16 +1,15 @@
 #pragma once
 
 #include "anchors.h"
+#include "darkframe.h"
+#include "flyingcaption.h"
 #include "path.h"
 #include "ui_tform1.h"
 
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
-
-#include <QDialog>
-#include "darkframe.h"
-#include "flyingcaption.h"
 
 // The main window: owns the controls of its .ui description and the game state,
 // routes the field's paint and pointer events to the rules, and runs the
@@ -83,7 +82,6 @@ private:
     QPointer<QDialog> aboutForm_;
     QPointer<TDarkFrame> darkFrame_;
     QPointer<TFlyingCaption> caption_;
-    bool captionIsReplay_ = false;
     bool enterPressed_ = false;
 
     // What the field image was last painted from; a paint with the same inputs
