@@ -166,10 +166,11 @@ void TForm1::GrowPrize()
     clock.start();
     PrizeRatio = 0.1;
     for (int frame = 1; frame < PrizeGrowFrames; ++frame) {
-        RepaintField();
-        PrizeRatio += 0.1;
         // Before the window is on the screen nobody sees the frames, and
-        // waiting would only delay the first picture.
+        // painting or waiting would only delay the first picture.
+        if (seen)
+            RepaintField();
+        PrizeRatio += 0.1;
         const qint64 wait = qint64(frame) * PrizeGrowInterval - clock.elapsed();
         if (seen && wait > 0)
             QThread::msleep(static_cast<unsigned long>(wait));
