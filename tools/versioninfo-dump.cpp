@@ -22,12 +22,9 @@ std::string JsonString(std::u16string_view Text)
         std::snprintf(Buf, sizeof Buf, "\\u%04x", Unit);
         S += Buf;
     };
-    for (std::size_t I = 0; I < Text.size(); ++I) {
-        char32_t C = Text[I];
-        if (C >= 0xD800 && C < 0xDC00 && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 && Text[I + 1] < 0xE000) {
-            C = 0x10000 + ((C - 0xD800) << 10) + (Text[I + 1] - 0xDC00);
-            ++I;
-        } else if (C >= 0xD800 && C < 0xE000) {
+    for (std::size_t I = 0; I < Text.size();) {
+        const char32_t C = NextCodePoint(Text, I);
+        if (C >= 0xD800 && C < 0xE000) {
             Escape(C);
             continue;
         }

@@ -68,18 +68,22 @@ std::u16string Utf8ToUtf16(std::string_view Text)
     return Out;
 }
 
+char32_t NextCodePoint(std::u16string_view Text, std::size_t &I)
+{
+    char32_t C = Text[I++];
+    if (C >= 0xD800 && C < 0xDC00 && I < Text.size() && Text[I] >= 0xDC00 && Text[I] < 0xE000)
+        C = 0x10000 + ((C - 0xD800) << 10) + (Text[I++] - 0xDC00);
+    return C;
+}
+
 std::string Utf16ToUtf8(std::u16string_view Text)
 {
     std::string Out;
     Out.reserve(Text.size());
-    for (std::size_t I = 0; I < Text.size(); ++I) {
-        char32_t C = Text[I];
-        if (C >= 0xD800 && C < 0xDC00 && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 && Text[I + 1] < 0xE000) {
-            C = 0x10000 + ((C - 0xD800) << 10) + (Text[I + 1] - 0xDC00);
-            ++I;
-        } else if (C >= 0xD800 && C < 0xE000) {
+    for (std::size_t I = 0; I < Text.size();) {
+        char32_t C = NextCodePoint(Text, I);
+        if (C >= 0xD800 && C < 0xE000)
             C = 0xFFFD;
-        }
         AppendUtf8(Out, C);
     }
     return Out;
