@@ -13,18 +13,27 @@
 #include <exception>
 
 TAboutForm::TAboutForm(QWidget *parent, TModuleHandle Module, ErrorReporter ReportError)
-    : QDialog(parent), module_(Module), reportError_(std::move(ReportError))
+    // Ui::TAboutForm() value-initialises the control pointers to null until
+    // CreateControls fills them.
+    : QDialog(parent), Ui::TAboutForm(), module_(Module), reportError_(std::move(ReportError))
 {
-    setupUi(this);
-    // A dialog frame without minimise, maximise or context help; the .ui
-    // fixes the size.
+    // A dialog frame without minimise, maximise or context help.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                    | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     // The design position; an explicit move also keeps Qt from centring the
     // dialog over its parent. Window managers may still place it themselves.
     move(409, 207);
-    // The window cannot be resized, so the controls' anchors never act and
-    // the geometry of the .ui is final.
+
+    FormCreate();
+}
+
+void TAboutForm::CreateControls()
+{
+    if (controlsCreated())
+        return;
+    setupUi(this);
+    // The .ui fixes the size, so the controls' anchors never act and its
+    // geometry is final.
 
     // The toolkit's stock OK: its caption as the platform and the loaded Qt
     // translation word it, and the standard glyph.
@@ -39,6 +48,8 @@ TAboutForm::TAboutForm(QWidget *parent, TModuleHandle Module, ErrorReporter Repo
     memoPalette.setColor(QPalette::Base, memoPalette.color(QPalette::Button));
     Memo1->setPalette(memoPalette);
 
+    if (!versionLine_.isEmpty())
+        Label1->setText(versionLine_);
     Label3->setText(QStringLiteral("Автор программы ") + QString::fromUtf8(AuthorName));
     Label5->setText(QString::fromUtf8(Url1));
     Label7->setText(QString::fromUtf8(Url2));
@@ -49,12 +60,17 @@ TAboutForm::TAboutForm(QWidget *parent, TModuleHandle Module, ErrorReporter Repo
     connect(Label5, &TClickLabel::clicked, this, &TAboutForm::Label5Click);
     connect(Label7, &TClickLabel::clicked, this, &TAboutForm::Label7Click);
 
-    FormCreate();
-
     // Labels take the size of their text, as the designer's did; the design
     // widths were measured in the designer's font and would clip in others.
     for (QLabel *label : std::initializer_list<QLabel *>{Label1, Label2, Label3, Label5, Label6, Label7})
         label->adjustSize();
+}
+
+void TAboutForm::setVisible(bool visible)
+{
+    if (visible)
+        CreateControls();
+    QDialog::setVisible(visible);
 }
 
 TAboutForm::~TAboutForm() = default;
@@ -70,16 +86,23 @@ void TAboutForm::FormCreate()
     try {
         TVersionInfo Info;
         Info.Load(module_);
-        Label1->setText(VersionLine(Info.GetFixedInfo().FileVersion));
+        versionLine_ = VersionLine(Info.GetFixedInfo().FileVersion);
+        if (controlsCreated())
+            Label1->setText(versionLine_);
     } catch (const std::exception &error) {
         // Qt has no default handler that shows a stray error, so the fault is
         // shown here; start-up goes on and Label1 keeps its design caption.
         const QString message = QStringLiteral("Не удалось прочитать версию программы:\n")
             + QString::fromUtf8(error.what());
-        if (reportError_)
+        versionLine_.clear();
+        if (reportError_) {
             reportError_(message);
-        else
+        } else {
+            // The box is titled like this window; a rare path, so building
+            // the controls for the title costs nothing that matters.
+            CreateControls();
             QMessageBox::critical(nullptr, windowTitle(), message);
+        }
     }
     // Counters and seeding do not depend on the version: the sayings must be
     // drawable, and paths random, whatever happened above.
@@ -123,6 +146,7 @@ void TAboutForm::PrevBtnClick()
 
 void TAboutForm::ShowSaying(int WordsNum)
 {
+    CreateControls();
     Memo1->setPlainText(QString::fromUtf8(Words[WordsNum]));
 }
 

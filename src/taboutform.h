@@ -13,6 +13,11 @@
 // with "<" and ">" to walk through them. The show counters live as long as
 // the window, which lives for the whole run; the history lasts for one
 // opening.
+//
+// The window is made at start-up, but its controls only when it is first
+// shown: most players never open it, and building them (with the stock
+// button glyph looked up in the icon theme) took as long as the whole main
+// window and about 2 MB before the game's first frame.
 class TAboutForm : public QDialog, public Ui::TAboutForm
 {
     Q_OBJECT
@@ -29,6 +34,12 @@ public:
     explicit TAboutForm(QWidget *parent = nullptr, TModuleHandle Module = ThisModule(),
                         ErrorReporter ReportError = {});
     ~TAboutForm() override;
+
+    // Builds the controls from the window description, once; showing the
+    // window does it. The control pointers are null before.
+    void CreateControls();
+    bool controlsCreated() const { return Label1 != nullptr; }
+    void setVisible(bool visible) override;
 
     // Handlers, named after the events they answer; public so that tests can
     // drive them one by one.
@@ -58,5 +69,8 @@ private:
 
     TSayingsRotation Sayings;
     TModuleHandle module_;
+    // Label1's caption from the version block; empty when it could not be
+    // read, and Label1 keeps its design caption.
+    QString versionLine_;
     ErrorReporter reportError_;
 };

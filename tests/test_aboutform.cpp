@@ -104,7 +104,20 @@ void TestAboutForm::titleLineFromEmbeddedVersion()
     // module, as the game does.
     TAboutForm form(nullptr, ThisModule(), recorder());
     QCOMPARE(errors, std::vector<QString>{});
+    // Read at start-up, shown once the controls exist.
+    QVERIFY(!form.controlsCreated());
+    QVERIFY(form.findChildren<QWidget *>().isEmpty());
+    form.show();
+    QVERIFY(form.controlsCreated());
     QCOMPARE(form.Label1->text(), u"Программа Петлянка 1.0.0.3"_s);
+
+    // Later openings reuse the same controls.
+    QLabel *const label = form.Label1;
+    const qsizetype children = form.findChildren<QWidget *>().size();
+    form.hide();
+    form.show();
+    QCOMPARE(form.Label1, label);
+    QCOMPARE(form.findChildren<QWidget *>().size(), children);
 }
 
 void TestAboutForm::testCarriesTheGamesVersion()
@@ -175,6 +188,7 @@ void TestAboutForm::versionFailure()
     // The player is told, with the fault named, and start-up goes on.
     QCOMPARE(errors.size(), size_t(1));
     QVERIFY2(errors[0].contains(fault), qPrintable(errors[0]));
+    form.CreateControls();
     QCOMPARE(form.Label1->text(), DesignCaption);
     QCOMPARE(form.sayings().showCounters(), std::vector<int>(WordsCount, 0));
     // Seeded from the clock regardless: the stream no longer starts where
@@ -207,6 +221,7 @@ void TestAboutForm::versionFailureShowsMessageBox()
 void TestAboutForm::windowAsDesigned()
 {
     TAboutForm form(nullptr, ThisModule(), recorder());
+    form.CreateControls();
     QCOMPARE(form.windowTitle(), u"О программе"_s);
     QCOMPARE(form.pos(), QPoint(409, 207));
     QCOMPARE(form.size(), QSize(426, 330));
@@ -312,6 +327,7 @@ void TestAboutForm::closesWithOk()
     }
 
     // Stock caption and glyph, the default button.
+    form.CreateControls();
     QVERIFY(!form.BitBtn1->text().isEmpty());
     QVERIFY(!form.BitBtn1->icon().isNull());
     QVERIFY(form.BitBtn1->isDefault());
