@@ -1,10 +1,8 @@
 #include "taboutform.h"
 #include "tform1.h"
+#include "windowicon.h"
 
 #include <QApplication>
-#include <QIcon>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
@@ -12,14 +10,7 @@ int main(int argc, char *argv[])
     // The application id of the desktop entry, metainfo and icon
     // (packaging/): desktops match the window to its menu entry by it.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.petlyanka.Petlyanka"));
-    app.setWindowIcon(QIcon(QStringLiteral(":/icons/io.github.petlyanka.Petlyanka.png")));
-
-    // The interface is Russian, so Qt's own texts (the editing menu of the
-    // sayings box, message boxes) should be too. Without Qt's translations
-    // installed they stay in English.
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTranslator);
+    app.setWindowIcon(WindowIcon());
 
     TForm1 Form1;
     // Created second, it reads the version and seeds the shared generator

@@ -1,6 +1,8 @@
 #include "taboutform.h"
 
 #include "aboutcredits.h"
+#include "pixelfonts.h"
+#include "qttranslation.h"
 #include "random.h"
 #include "tversioninfo.h"
 
@@ -31,7 +33,10 @@ void TAboutForm::CreateControls()
 {
     if (controlsCreated())
         return;
+    // The stock OK caption and the sayings box's editing menu are Qt's words.
+    InstallQtTranslation();
     setupUi(this);
+    ApplyFontPixelSizes(this);
     // The .ui fixes the size, so the controls' anchors never act and its
     // geometry is final.
 

@@ -1,6 +1,7 @@
 #include "tform1.h"
 
 #include "level.h"
+#include "pixelfonts.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
@@ -20,6 +21,7 @@ constexpr int PrizeGrowInterval = 10; // ms
 TForm1::TForm1(QWidget *parent) : QWidget(parent), anchors_(DesignClient)
 {
     setupUi(this);
+    ApplyFontPixelSizes(this);
     setMinimumSize(DesignClient);
     // The design position; window managers that place windows themselves
     // (and Wayland, always) may ignore it.

@@ -1,0 +1,8 @@
+#pragma once
+
+// Installs Qt's own Russian translation (the words of stock buttons, the
+// editing menu of text boxes), once. The main window shows none of Qt's
+// texts, so this waits until a window that does is built, instead of reading
+// the translation file before the first frame. Without Qt's translations
+// installed on the system those texts stay in English.
+void InstallQtTranslation();
