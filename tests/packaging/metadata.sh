@@ -32,7 +32,10 @@ shot=$(xpath 'string(/component/screenshots/screenshot[1]/image)')
 # The program tells the window system the same id (Wayland's app id).
 grep -qF "setDesktopFileName(QStringLiteral(\"$id\"))" "$src/src/main.cpp" ||
   fail "src/main.cpp does not set the desktop file name $id"
-grep -qF "\":/icons/$id.png\"" "$src/src/main.cpp" || fail "src/main.cpp does not set the window icon"
+# The window icon is the same image, compiled in (test_windowicon compares
+# the pixels).
+grep -qF "setWindowIcon(WindowIcon())" "$src/src/main.cpp" || fail "src/main.cpp does not set the window icon"
+grep -qF "#include \"$id.xpm\"" "$src/src/windowicon.cpp" || fail "src/windowicon.cpp does not build in $id.xpm"
 
 png="$src/packaging/icons/$id.png"
 [ "$(identify -format '%w %h %[png:IHDR.color-type-orig]' "$png")" = "64 64 3" ] ||
