@@ -67,17 +67,18 @@ void Paint(benchmark::State &state, QSize size, int dpr)
     Field field;
     ScaledField shown;
     QImage backingStore = BackingStore(size, dpr);
-    // The field image and the enlarged copy live as long as the window: their
-    // pages are touched once before timing, as the game's first frame does.
+    // The field image and what ScaledField keeps (the enlarged copy, or the
+    // band it converts rows in) live as long as the window: their pages are
+    // touched once before timing, as the game's first frame does.
     field.Paint(size, lines, 1.0);
     {
         QPainter p(&backingStore);
-        shown.Draw(p, field.Image(), dpr);
+        shown.Draw(p, field, dpr);
     }
     for (auto _ : state) {
         field.Paint(size, lines, 1.0);
         QPainter p(&backingStore);
-        shown.Draw(p, field.Image(), dpr);
+        shown.Draw(p, field, dpr);
         p.end();
         benchmark::ClobberMemory();
     }
@@ -106,11 +107,11 @@ void PaintShowOnly(benchmark::State &state, QSize size, int dpr)
     QImage backingStore = BackingStore(size, dpr);
     {
         QPainter p(&backingStore);
-        shown.Draw(p, field.Image(), dpr);
+        shown.Draw(p, field, dpr);
     }
     for (auto _ : state) {
         QPainter p(&backingStore);
-        shown.Draw(p, field.Image(), dpr);
+        shown.Draw(p, field, dpr);
         p.end();
         benchmark::ClobberMemory();
     }

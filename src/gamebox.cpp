@@ -22,7 +22,7 @@ void TGameBox::paintEvent(QPaintEvent *)
     QPainter p(this);
     // Nearest neighbour: at a device pixel ratio of 2 each field pixel becomes
     // a 2 x 2 block of the same colour, never a blend.
-    shown_.Draw(p, field_.Image(), devicePixelRatioF());
+    shown_.Draw(p, field_, devicePixelRatioF());
 }
 
 void TGameBox::mouseMoveEvent(QMouseEvent *event)

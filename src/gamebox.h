@@ -6,10 +6,10 @@
 #include <QWidget>
 
 // The play field. It has no picture of its own: on every paint it asks its
-// owner to paint the field image (GameBoxPaint) and then shows that image, one
-// image pixel per logical pixel, so what the player sees is exactly what the
-// game reads back. It reports every pointer movement over it, with or without
-// a button held, in whole field pixels.
+// owner to paint the field (GameBoxPaint) and then shows it, one field pixel
+// per logical pixel in the colour Field::Pixel gives, so what the player sees
+// is exactly what the game reads back. It reports every pointer movement
+// over it, with or without a button held, in whole field pixels.
 class TGameBox : public QWidget
 {
     Q_OBJECT

@@ -3,7 +3,10 @@
 #include "level.h"
 #include "path.h"
 #include "random.h"
+#include "rounding.h"
+#include "scaledfield.h"
 
+#include <QPainter>
 #include <QtTest>
 #include <queue>
 #include <set>
@@ -56,6 +59,89 @@ bool prizeReachable(const Field &f, QPoint from)
     return false;
 }
 
+// A whole level of `width` from the generator on a field of `size` laid out
+// as the main window's, or, for seed 0, two segments across the whole field
+// (for fields too small for the generator).
+TLines levelLines(QSize size, int width, int seed)
+{
+    if (seed == 0)
+        return {TLine{-5, 3, size.width() + 5, size.height() - 4, width},
+                TLine{size.width() + 5, size.height() - 4, size.width() / 3, size.height() / 2, width}};
+    RandSeed(quint64(seed));
+    TLines lines;
+    QPoint last(-500, -500);
+    const PathGeometry g{QRect(374, 89, 75, 39), QRect(QPoint(8, 25), size)};
+    for (int i = 0; i < LinesOnLevel; ++i)
+        AddLine(lines, g, width, last);
+    return lines;
+}
+
+// The field as it was painted before it held codes: the same shapes in their
+// colours, in one pass on a 32-bit image.
+QImage paintedInColours(QSize size, const TLines &lines, double prizeRatio)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(FieldColor);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(QColor::fromRgb(PathColor));
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    for (const TLine &line : lines) {
+        pen.setWidth(line.Width);
+        p.setPen(pen);
+        p.drawLine(QPoint(line.X1, line.Y1), QPoint(line.X2, line.Y2));
+    }
+    const TLine &last = lines.back();
+    const int r = static_cast<int>(RoundHalfEven(last.Width * prizeRatio));
+    const double ring = std::max(last.Width, 1);
+    const QPointF centre(last.X2, last.Y2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgb(PathColor));
+    p.drawEllipse(centre, r + ring / 2, r + ring / 2);
+    if (r - ring / 2 > 0) {
+        p.setBrush(QColor::fromRgb(PrizeColor));
+        p.drawEllipse(centre, r - ring / 2, r - ring / 2);
+    }
+    if (last.Width < 2 && r >= last.Width) {
+        p.fillRect(QRect(last.X2 - 2, last.Y2 - 2, 4, 4), QColor::fromRgb(PathColor));
+        p.fillRect(QRect(last.X2 - 1, last.Y2 - 1, 2, 2), QColor::fromRgb(PrizeColor));
+    }
+    return image;
+}
+
+// What nothing in the field is painted in; the device shows it wherever the
+// field was not drawn.
+constexpr QRgb Untouched = 0xFF123456;
+
+// Draws the field as the game box does, on a device of ratio `dpr` with two
+// logical pixels of room to the right and below, and compares every device
+// pixel with the field pixel the game tests there (both coordinates divided
+// by the ratio and floored). Returns the first difference, or an empty string.
+QString shownMismatch(ScaledField &shown, const Field &f, qreal dpr)
+{
+    QImage device((QSizeF(f.Size() + QSize(2, 2)) * dpr).toSize(), QImage::Format_RGB32);
+    device.setDevicePixelRatio(dpr);
+    device.fill(Untouched);
+    {
+        QPainter p(&device);
+        shown.Draw(p, f, dpr);
+    }
+    for (int py = 0; py < device.height(); ++py) {
+        const int y = int(std::floor(py / dpr));
+        const auto *row = reinterpret_cast<const QRgb *>(device.constScanLine(py));
+        for (int px = 0; px < device.width(); ++px) {
+            const int x = int(std::floor(px / dpr));
+            const QRgb tested = f.Pixel(x, y);
+            const QRgb expected = tested == OutsideColor ? Untouched : tested;
+            if (row[px] != expected)
+                return QStringLiteral("device pixel %1,%2 (field %3,%4) at ratio %5 shows %6, expected %7")
+                    .arg(px).arg(py).arg(x).arg(y).arg(dpr).arg(row[px], 8, 16).arg(expected, 8, 16);
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 class TestField : public QObject
@@ -77,6 +163,98 @@ private Q_SLOTS:
         QCOMPARE(countColour(f, FieldColor) + countColour(f, PathColor) + countColour(f, PrizeColor), all);
         QCOMPARE(f.Pixel(lines[0].X1, lines[0].Y1), PathColor);
         QCOMPARE(f.Pixel(last.x(), last.y()), PrizeColor);
+    }
+
+    void paintsWhatColoursPainted_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<double>("ratio");
+        const QSize design(624, 415);
+        QTest::newRow("level 1, small prize") << design << 50 << 1 << 0.1;
+        QTest::newRow("level 1, full prize") << design << 50 << 2 << 0.9999999999999999;
+        QTest::newRow("level 30") << design << LevelLineWidthFor(29) << 3 << 0.5;
+        QTest::newRow("two pixels wide") << design << 2 << 4 << 0.9999999999999999;
+        QTest::newRow("one pixel wide") << design << 1 << 5 << 0.9999999999999999;
+        QTest::newRow("zero wide") << design << 0 << 6 << 0.9999999999999999;
+        QTest::newRow("4K, level 1") << QSize(3840, 2160) << 50 << 7 << 0.5;
+        // Heights around the rows Field paints at a time.
+        for (int height : {1, 89, 90, 91, 179, 181})
+            for (int width : {1, 12})
+                QTest::addRow("%d rows, %d wide", height, width) << QSize(97, height) << width << 0 << 0.5;
+    }
+    void paintsWhatColoursPainted()
+    {
+        // The codes are painted with the shapes the colours were painted
+        // with; every pixel must read back as the colour it had then.
+        QFETCH(QSize, size);
+        QFETCH(int, width);
+        QFETCH(int, seed);
+        QFETCH(double, ratio);
+        const TLines lines = levelLines(size, width, seed);
+        Field f;
+        f.Paint(size, lines, ratio);
+        QCOMPARE(f.Codes().format(), QImage::Format_Grayscale8);
+        const QImage reference = paintedInColours(size, lines, ratio);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                if (f.Pixel(x, y) != reference.pixel(x, y))
+                    QFAIL(qPrintable(QString("pixel %1,%2 reads %3, was painted %4")
+                                         .arg(x).arg(y).arg(f.Pixel(x, y), 8, 16).arg(reference.pixel(x, y), 8, 16)));
+    }
+
+    void shownPixelsAreTestedPixels_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qreal>("dpr");
+        const int band = ScaledField::BandRows;
+        for (qreal dpr : {1.0, 2.0, 3.0}) {
+            // Ratio 1 converts rows in bands: a last band cut short, none,
+            // a single row; widths with a remainder after the 16 pixels the
+            // conversion takes at a time.
+            for (int height : {1, band - 1, band, band + 1, 2 * band + 5})
+                QTest::addRow("%dx%d at %g", 37, height, dpr) << QSize(37, height) << dpr;
+            QTest::addRow("624x415 at %g", dpr) << QSize(624, 415) << dpr;
+        }
+        // Large enough at ratio 2 for streaming stores; an odd width leaves
+        // every other enlarged row unaligned for them.
+        QTest::newRow("2100x1001 at 2") << QSize(2100, 1001) << 2.0;
+        QTest::newRow("2101x1001 at 2") << QSize(2101, 1001) << 2.0;
+        QTest::newRow("624x414 at 1.5") << QSize(624, 414) << 1.5;
+    }
+    void shownPixelsAreTestedPixels()
+    {
+        QFETCH(QSize, size);
+        QFETCH(qreal, dpr);
+        Field f;
+        f.Paint(size, levelLines(size, 9, 0), 0.9999999999999999);
+        ScaledField shown;
+        const QString mismatch = shownMismatch(shown, f, dpr);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+
+    void shownFieldFollowsRepaints_data()
+    {
+        QTest::addColumn<qreal>("dpr");
+        for (qreal dpr : {1.0, 2.0, 3.0, 1.5})
+            QTest::addRow("ratio %g", dpr) << dpr;
+    }
+    void shownFieldFollowsRepaints()
+    {
+        // Whole ratios keep an enlarged copy between paints: a repaint of
+        // the same size, and a change of ratio, must not show a stale one.
+        QFETCH(qreal, dpr);
+        const QSize size(200, 150);
+        Field f;
+        ScaledField shown;
+        f.Paint(size, {TLine{0, 0, 200, 150, 20}}, 0.5);
+        QVERIFY2(shownMismatch(shown, f, dpr).isEmpty(), qPrintable(shownMismatch(shown, f, dpr)));
+        f.Paint(size, {TLine{200, 0, 0, 150, 20}}, 0.5);
+        QVERIFY2(shownMismatch(shown, f, dpr).isEmpty(), qPrintable(shownMismatch(shown, f, dpr)));
+        QVERIFY2(shownMismatch(shown, f, 1.0).isEmpty(), qPrintable(shownMismatch(shown, f, 1.0)));
+        f.Paint(size, {TLine{100, 0, 100, 150, 20}}, 0.5);
+        QVERIFY2(shownMismatch(shown, f, dpr).isEmpty(), qPrintable(shownMismatch(shown, f, dpr)));
     }
 
     void outsideReadsAsNoColour_data()
