@@ -16,8 +16,8 @@
 //
 // The window is made at start-up, but its controls only when it is first
 // shown: most players never open it, and building them (with the stock
-// button glyph looked up in the icon theme) took as long as the whole main
-// window and about 2 MB before the game's first frame.
+// button glyph looked up in the icon theme) took about 10 ms and 1.7 MB
+// before the game's first frame.
 class TAboutForm : public QDialog, public Ui::TAboutForm
 {
     Q_OBJECT
