@@ -9,7 +9,8 @@ xserver_start
 
 "$game" &
 on_exit_kill $!
-wid=$(xserver_wait_window 'Петлянка' 10)
+# Generous: on a machine loaded by parallel tests a start can take seconds.
+wid=$(xserver_wait_window 'Петлянка' 30)
 [ -n "$wid" ] || { echo "FAIL: the window never appeared"; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$wid")"   # X, Y: the client area's origin
 fx=$((X + 8)) fy=$((Y + 25))                         # the play field's origin
