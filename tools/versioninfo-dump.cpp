@@ -1,94 +1,82 @@
 // versioninfo-dump FILE: prints the version block in FILE as one line of
-// JSON; on a file it cannot read or parse, one line on stderr and exit 1.
+// JSON. FILE may be a bare block, a Windows program or library (PE, 32- or
+// 64-bit) or an ELF program carrying the version note; the kind is told by
+// content. On a file without a version, or a damaged one, it prints one
+// line on stderr naming the file and the fault, and exits 1.
 
+#include "programfile.h"
 #include "tversionresource.h"
-#include "utf16.h"
+#include "versionjson.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
-// Valid UTF-16 goes out as UTF-8; lone surrogates, which a block may hold
-// and UTF-8 cannot, go out as \u escapes so no character is lost.
-std::string JsonString(std::u16string_view Text)
-{
-    std::string S = "\"";
-    const auto Escape = [&S](unsigned Unit) {
-        char Buf[8];
-        std::snprintf(Buf, sizeof Buf, "\\u%04x", Unit);
-        S += Buf;
-    };
-    for (std::size_t I = 0; I < Text.size();) {
-        const char32_t C = NextCodePoint(Text, I);
-        if (C >= 0xD800 && C < 0xE000) {
-            Escape(C);
-            continue;
+// The file's bytes. Mapped where the system allows, so that a large
+// program costs only the pages the headers and its resources sit on;
+// read whole otherwise.
+class TFileBytes {
+public:
+    explicit TFileBytes(const std::string &Path)
+    {
+#ifndef _WIN32
+        const int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (Fd < 0)
+            throw std::runtime_error("cannot open file");
+        struct stat Info;
+        if (fstat(Fd, &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size > 0) {
+            void *Map = mmap(nullptr, static_cast<std::size_t>(Info.st_size), PROT_READ, MAP_PRIVATE, Fd, 0);
+            if (Map != MAP_FAILED) {
+                FMapped = {static_cast<const std::uint8_t *>(Map), static_cast<std::size_t>(Info.st_size)};
+                close(Fd);
+                return;
+            }
         }
-        switch (C) {
-        case '"': S += "\\\""; continue;
-        case '\\': S += "\\\\"; continue;
-        case '\b': S += "\\b"; continue;
-        case '\f': S += "\\f"; continue;
-        case '\n': S += "\\n"; continue;
-        case '\r': S += "\\r"; continue;
-        case '\t': S += "\\t"; continue;
+        close(Fd);
+#endif
+        std::ifstream In(Path, std::ios::binary);
+        if (!In)
+            throw std::runtime_error("cannot open file");
+        char Chunk[65536];
+        while (In.read(Chunk, sizeof Chunk) || In.gcount() > 0) {
+            if (FRead.size() > MaxReadSize)
+                throw std::runtime_error("file is larger than 1 GiB; no program this tool reads is that large");
+            FRead.insert(FRead.end(), Chunk, Chunk + In.gcount());
         }
-        if (C < 0x20)
-            Escape(C);
-        else
-            AppendUtf8(S, C);
+        if (In.bad())
+            throw std::runtime_error("read error");
     }
-    return S + "\"";
-}
+    ~TFileBytes()
+    {
+#ifndef _WIN32
+        if (FMapped.data())
+            munmap(const_cast<std::uint8_t *>(FMapped.data()), FMapped.size());
+#endif
+    }
+    TFileBytes(const TFileBytes &) = delete;
+    TFileBytes &operator=(const TFileBytes &) = delete;
 
-std::string Parts(const std::uint16_t P[4])
-{
-    return "[" + std::to_string(P[0]) + "," + std::to_string(P[1]) + "," + std::to_string(P[2]) + ","
-           + std::to_string(P[3]) + "]";
-}
+    std::span<const std::uint8_t> Bytes() const { return FMapped.data() ? FMapped : std::span<const std::uint8_t>(FRead); }
 
-std::string Json(const TVersionResource &R)
-{
-    std::string S = "{\"fixed\": ";
-    if (R.HasFixedInfo()) {
-        const TVersionFixedInfo &F = R.GetFixedInfo();
-        S += "{\"signature\": " + std::to_string(TVersionResource::FixedSignature)
-             + ", \"struc_version\": " + std::to_string(R.GetStrucVersion())
-             + ", \"file_version\": " + Parts(F.FileVersion)
-             + ", \"product_version\": " + Parts(F.ProductVersion)
-             + ", \"file_flags_mask\": " + std::to_string(F.FileFlagsMask)
-             + ", \"file_flags\": " + std::to_string(F.FileFlags)
-             + ", \"file_os\": " + std::to_string(F.FileOS)
-             + ", \"file_type\": " + std::to_string(F.FileType)
-             + ", \"file_subtype\": " + std::to_string(F.FileSubtype)
-             + ", \"file_date\": " + std::to_string(F.FileDate) + "}";
-    } else {
-        S += "null";
-    }
-    S += ", \"string_tables\": [";
-    const char *TableSep = "";
-    for (const TVersionStringTable &T : R.GetStringFileInfo()) {
-        S += TableSep + std::string("{\"key\": ") + JsonString(T.Key) + ", \"strings\": [";
-        const char *Sep = "";
-        for (const TVersionString &Str : T.Strings) {
-            S += Sep + std::string("[") + JsonString(Str.Key) + ", " + JsonString(Str.Value) + "]";
-            Sep = ", ";
-        }
-        S += "]}";
-        TableSep = ", ";
-    }
-    S += "], \"translations\": [";
-    const char *Sep = "";
-    for (const TVersionTranslation &T : R.GetVarFileInfo()) {
-        S += Sep + std::string("[") + std::to_string(T.Language) + ", " + std::to_string(T.CodePage) + "]";
-        Sep = ", ";
-    }
-    return S + "]}";
-}
+private:
+    // A bound for what must be read into memory, larger than any program
+    // this tool is meant for (a PE image cannot pass 4 GiB), so that a
+    // mistaken argument cannot fill the memory.
+    static constexpr std::size_t MaxReadSize = std::size_t(1) << 30;
+
+    std::span<const std::uint8_t> FMapped;
+    std::vector<std::uint8_t> FRead;
+};
 
 } // namespace
 
@@ -100,19 +88,17 @@ int main(int Argc, char **Argv)
     }
     const std::string Path = Argv[1];
     try {
-        std::ifstream In(Path, std::ios::binary);
-        if (!In)
-            throw std::runtime_error("cannot open file");
-        // A root node is at most 65535 bytes long and what follows it is
-        // ignored, so there is no need to read more of a large file.
-        std::vector<std::uint8_t> Block(0xFFFF);
-        In.read(reinterpret_cast<char *>(Block.data()), static_cast<std::streamsize>(Block.size()));
-        if (In.bad())
-            throw std::runtime_error("read error");
-        Block.resize(static_cast<std::size_t>(In.gcount()));
+        const TFileBytes File(Path);
+        const TFoundVersion Found = FindVersionBlock(File.Bytes());
         TVersionResource R;
-        R.Parse(Block);
-        std::cout << Json(R) << '\n';
+        try {
+            R.Parse(Found.Block);
+        } catch (const EVersionParseError &E) {
+            if (Found.Kind == TProgramFileKind::Block)
+                throw;
+            throw std::runtime_error(std::string(KindName(Found.Kind)) + " file's version resource: " + E.what());
+        }
+        std::cout << VersionJson(R) << '\n';
     } catch (const std::exception &E) {
         std::cerr << "versioninfo-dump: " << Path << ": " << E.what() << '\n';
         return 1;

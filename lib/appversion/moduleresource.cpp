@@ -1,7 +1,6 @@
 #include "moduleresource.h"
 
 #include <cstdio>
-#include <cstring>
 
 #ifdef _WIN32
 
@@ -33,6 +32,10 @@ TResourceStream::~TResourceStream() = default;
 
 #else
 
+#include "programfile.h"
+
+#include <bit>
+#include <exception>
 #include <link.h>
 
 namespace {
@@ -43,42 +46,10 @@ struct TSearch {
     std::uint16_t Type;
     bool ModuleFound = false;
     std::span<const std::uint8_t> Found;
+    // A damaged note, kept to be thrown once the C library's walk is over:
+    // an exception must not unwind through dl_iterate_phdr, which holds a lock.
+    std::exception_ptr Fault;
 };
-
-std::uint32_t Load32(const std::uint8_t *At)
-{
-    std::uint32_t Value;
-    std::memcpy(&Value, At, sizeof Value);
-    return Value;
-}
-
-// Walks the notes of one PT_NOTE segment. The segment is ours to read in
-// full, but its content is still checked: a damaged module must not make
-// us read past it.
-void SearchNotes(const std::uint8_t *Segment, std::size_t Size, std::size_t Align, TSearch &S)
-{
-    const auto Pad = [Align](std::size_t N) { return (N + Align - 1) & ~(Align - 1); };
-    for (std::size_t At = 0; Size - At >= 12;) {
-        const std::size_t NameSize = Load32(Segment + At);
-        const std::size_t DescSize = Load32(Segment + At + 4);
-        const std::uint32_t Type = Load32(Segment + At + 8);
-        const std::size_t Name = At + 12;
-        if (NameSize > Size - Name || Pad(NameSize) > Size - Name)
-            return;
-        const std::size_t Desc = Name + Pad(NameSize);
-        if (DescSize > Size - Desc)
-            return;
-        if (Type == S.Type && NameSize == sizeof ResourceNoteOwner
-            && std::memcmp(Segment + Name, ResourceNoteOwner, NameSize) == 0 && DescSize >= 8
-            && Load32(Segment + Desc) == S.Id) {
-            S.Found = {Segment + Desc + 8, DescSize - 8};
-            return;
-        }
-        if (Pad(DescSize) > Size - Desc)
-            return;
-        At = Desc + Pad(DescSize);
-    }
-}
 
 int SearchModule(dl_phdr_info *Info, std::size_t, void *Data)
 {
@@ -92,11 +63,15 @@ int SearchModule(dl_phdr_info *Info, std::size_t, void *Data)
     if (!Contains)
         return 0;
     S.ModuleFound = true;
-    for (int I = 0; I < Info->dlpi_phnum && S.Found.data() == nullptr; ++I) {
-        const ElfW(Phdr) &P = Info->dlpi_phdr[I];
-        if (P.p_type == PT_NOTE)
-            SearchNotes(reinterpret_cast<const std::uint8_t *>(Info->dlpi_addr + P.p_vaddr), P.p_memsz,
-                        P.p_align == 8 ? 8 : 4, S);
+    try {
+        for (int I = 0; I < Info->dlpi_phnum && S.Found.data() == nullptr; ++I) {
+            const ElfW(Phdr) &P = Info->dlpi_phdr[I];
+            if (P.p_type == PT_NOTE)
+                S.Found = FindResourceNote({reinterpret_cast<const std::uint8_t *>(Info->dlpi_addr + P.p_vaddr), P.p_memsz},
+                                           P.p_align == 8 ? 8 : 4, std::endian::native == std::endian::big, S.Type, S.Id);
+        }
+    } catch (...) {
+        S.Fault = std::current_exception();
     }
     return 1;
 }
@@ -114,8 +89,10 @@ TModuleHandle ModuleOfAddress(const void *Address) { return Address; }
 
 TResourceStream::TResourceStream(TModuleHandle Module, std::uint16_t Id, std::uint16_t Type)
 {
-    TSearch S{reinterpret_cast<std::uintptr_t>(Module), Id, Type, false, {}};
+    TSearch S{reinterpret_cast<std::uintptr_t>(Module), Id, Type, false, {}, nullptr};
     dl_iterate_phdr(SearchModule, &S);
+    if (S.Fault)
+        std::rethrow_exception(S.Fault);
     if (!S.ModuleFound)
         throw EInvalidModule("no loaded module contains address " + Hex(S.Address));
     if (S.Found.data() == nullptr)
