@@ -28,6 +28,12 @@
 #
 # The generated files are recorded on the target: APPVERSION_BLOCK (the raw
 # block) and APPVERSION_RC (the resource script).
+#
+# When cross-compiling, the generator built for the target cannot run here:
+# set APPVERSION_HOST_GEN to a versioninfo-gen built for this machine.
+set(APPVERSION_HOST_GEN "" CACHE FILEPATH
+    "versioninfo-gen built for the build machine, used when cross-compiling")
+
 function(appversion_embed)
   set(texts COMPANY_NAME LEGAL_COPYRIGHT COMMENTS FILE_DESCRIPTION FILE_VERSION_STRING
       INTERNAL_NAME LEGAL_TRADEMARKS ORIGINAL_FILENAME PRODUCT_NAME PRODUCT_VERSION_STRING)
@@ -104,12 +110,21 @@ function(appversion_embed)
     list(APPEND gen_args --rc-text "${line}")
   endforeach()
 
+  if(CMAKE_CROSSCOMPILING)
+    if(NOT APPVERSION_HOST_GEN)
+      message(FATAL_ERROR "appversion_embed: cross-compiling needs APPVERSION_HOST_GEN, "
+                          "a versioninfo-gen built for this machine")
+    endif()
+    set(gen "${APPVERSION_HOST_GEN}")
+  else()
+    set(gen versioninfo-gen)
+  endif()
   add_custom_command(
     OUTPUT "${dir}/versioninfo.bin" "${dir}/versioninfo-note.cpp" "${dir}/versioninfo.rc"
-    COMMAND versioninfo-gen "${dir}/versioninfo.txt"
+    COMMAND "${gen}" "${dir}/versioninfo.txt"
             --block "${dir}/versioninfo.bin" --note "${dir}/versioninfo-note.cpp"
             --rc "${dir}/versioninfo.rc" ${gen_args}
-    DEPENDS versioninfo-gen "${dir}/versioninfo.txt" ${includes}
+    DEPENDS "${gen}" "${dir}/versioninfo.txt" ${includes}
     COMMENT "Generating the version resource of ${arg_TARGET}"
     VERBATIM)
   if(WIN32)
