@@ -66,6 +66,7 @@ class TestVersionResource : public QObject {
 
 private Q_SLOTS:
     void smallLayout();
+    void fixedPartByPublishedLayout();
     void roundTrip_data();
     void roundTrip();
     void lenientForms_data();
@@ -96,6 +97,53 @@ void TestVersionResource::smallLayout()
     QCOMPARE(Word(204), 36);   // Translation
     QCOMPARE(Word(206), 4);
     QCOMPARE(Word(236), 0x0409);
+}
+
+// The root and its fixed part typed out from the published VS_VERSIONINFO
+// and VS_FIXEDFILEINFO layouts, with every field a different value: the
+// reader must take each field from its own place (the two file-date halves
+// above all, which our own writer and reader could swap together unseen),
+// and the writer must lay them out the same way.
+void TestVersionResource::fixedPartByPublishedLayout()
+{
+    const std::uint32_t Fixed[13] = {
+        0xFEEF04BD,  // dwSignature
+        0x00010000,  // dwStrucVersion
+        0x00020007,  // dwFileVersionMS: 2.7
+        0x00010009,  // dwFileVersionLS: 1.9
+        0x0003000B,  // dwProductVersionMS: 3.11
+        0x0005000D,  // dwProductVersionLS: 5.13
+        0x0000003F,  // dwFileFlagsMask
+        0x00000021,  // dwFileFlags
+        0x00040004,  // dwFileOS
+        0x00000002,  // dwFileType
+        0x00000007,  // dwFileSubtype
+        0x01D9A2B3,  // dwFileDateMS
+        0xC4D5E6F7,  // dwFileDateLS
+    };
+    // wLength 92, wValueLength 52, wType 0, L"VS_VERSION_INFO", padding to 40.
+    TBytes Block = {92, 0, 52, 0, 0, 0};
+    for (char16_t C : std::u16string_view(u"VS_VERSION_INFO"))
+        Block.insert(Block.end(), {static_cast<std::uint8_t>(C), 0});
+    Block.insert(Block.end(), {0, 0, 0, 0});
+    for (std::uint32_t Word : Fixed)
+        for (int Shift = 0; Shift < 32; Shift += 8)
+            Block.push_back(static_cast<std::uint8_t>(Word >> Shift));
+    QCOMPARE(Block.size(), 92u);
+
+    TVersionResource R;
+    R.Parse(Block);
+    const TVersionFixedInfo &F = R.GetFixedInfo();
+    QCOMPARE(QList<quint16>(std::begin(F.FileVersion), std::end(F.FileVersion)), QList<quint16>({2, 7, 1, 9}));
+    QCOMPARE(QList<quint16>(std::begin(F.ProductVersion), std::end(F.ProductVersion)), QList<quint16>({3, 11, 5, 13}));
+    QCOMPARE(F.FileFlagsMask, 0x3Fu);
+    QCOMPARE(F.FileFlags, 0x21u);
+    QCOMPARE(F.FileOS, 0x00040004u);
+    QCOMPARE(F.FileType, 2u);
+    QCOMPARE(F.FileSubtype, 7u);
+    QCOMPARE(F.FileDate, 0x01D9A2B3C4D5E6F7u);
+    QCOMPARE(R.GetStrucVersion(), 0x00010000u);
+    QCOMPARE(Bytes(R.Write()).toHex(' '), Bytes(Block).toHex(' '));
 }
 
 void TestVersionResource::roundTrip_data()
