@@ -13,6 +13,16 @@ void TAnchors::Apply(QSize client) const
     const int dy = client.height() - designClient_.height();
     for (const Item &item : items_) {
         QRect r = item.design;
+        if (item.edges & SizeToText) {
+            // Anchored to the far edge only, it keeps its far side there.
+            const QSize fit = item.widget->sizeHint();
+            const QPoint far = r.bottomRight();
+            r.setSize(fit);
+            if ((item.edges & Right) && !(item.edges & Left))
+                r.moveRight(far.x());
+            if ((item.edges & Bottom) && !(item.edges & Top))
+                r.moveBottom(far.y());
+        }
         // Anchored to both edges: stretch; to the far edge only: follow it.
         if (item.edges & Right) {
             if (item.edges & Left)

@@ -13,12 +13,22 @@ class QWidget;
 class TAnchors
 {
 public:
-    enum Edge { Left = 1, Top = 2, Right = 4, Bottom = 8 };
+    enum Edge {
+        Left = 1,
+        Top = 2,
+        Right = 4,
+        Bottom = 8,
+        // Takes its size from its contents (a label's text) on every Apply,
+        // growing away from the edges it is anchored to.
+        SizeToText = 16,
+    };
 
     explicit TAnchors(QSize designClient) : designClient_(designClient) {}
 
     // Takes the widget's current geometry as its design geometry.
     void Add(QWidget *widget, int edges);
+    // Places every widget for a client area of this size. Call it again when
+    // a widget sized to its text gets a new text.
     void Apply(QSize client) const;
 
 private:

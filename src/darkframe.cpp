@@ -12,16 +12,14 @@ TDarkFrame::TDarkFrame(QWidget *window) : QWidget(window)
     setAttribute(Qt::WA_NoSystemBackground);
     x2_ = width();
     y2_ = height();
-    // Coarse timers may fire early; frames must keep their pace.
-    timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &TDarkFrame::Tick);
+    connect(&timer_, &TFrameTimer::Timeout, this, &TDarkFrame::Tick);
 }
 
 void TDarkFrame::Start()
 {
     show();
     Step();
-    timer_.start(FrameInterval);
+    timer_.Start(FrameInterval);
 }
 
 bool TDarkFrame::Step()
@@ -47,13 +45,13 @@ bool TDarkFrame::Step()
 void TDarkFrame::Tick()
 {
     if (closed_) {
-        timer_.stop();
+        timer_.Stop();
         Q_EMIT Finished();
         return;
     }
     if (!Step()) {
         closed_ = true;
-        timer_.start(DarkPause);
+        timer_.Start(DarkPause);
     }
 }
 

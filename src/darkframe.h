@@ -1,7 +1,8 @@
 #pragma once
 
+#include "frametimer.h"
+
 #include <QRegion>
-#include <QTimer>
 #include <QWidget>
 
 // The closing frame shown when the player leaves the path: dark strips close in
@@ -22,8 +23,11 @@ public:
     // change the frame being closed.
     explicit TDarkFrame(QWidget *window);
 
-    // Draws the first frame at once and drives the rest from a timer.
+    // Draws the first frame at once; the rest follow on the animations' clock.
     void Start();
+    // Freezes the frame where it is, in the closing or in the pause.
+    void Pause() { timer_.Pause(); }
+    void Resume() { timer_.Resume(); }
 
     int Frames() const { return frames_; }
     const QRegion &Dark() const { return dark_; }
@@ -38,7 +42,7 @@ private:
     bool Step();
     void Tick();
 
-    QTimer timer_;
+    TFrameTimer timer_;
     QRegion dark_;
     int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
     int frames_ = 0;

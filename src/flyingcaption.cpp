@@ -12,17 +12,14 @@ TFlyingCaption::TFlyingCaption(QWidget *window, QLabel *levelCaption, const QStr
     const int dy = y() - levelCaption->y();
     // 40 points lost over dy / 5 frames; a flight of no frames needs no step.
     fsStep_ = dy > 0 ? 40.0 / (dy / 5.0) : 0.0;
-    // Coarse timers may fire early; frames must keep their pace.
-    timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &TFlyingCaption::Tick);
+    connect(&timer_, &TFrameTimer::Timeout, this, &TFlyingCaption::Tick);
 }
 
 void TFlyingCaption::Start()
 {
     show();
-    raise();
     Step();
-    timer_.start(FrameInterval);
+    timer_.Start(FrameInterval);
 }
 
 bool TFlyingCaption::Step()
@@ -43,7 +40,7 @@ bool TFlyingCaption::Step()
 void TFlyingCaption::Tick()
 {
     if (!Step()) {
-        timer_.stop();
+        timer_.Stop();
         Q_EMIT Finished(text());
     }
 }

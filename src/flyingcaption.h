@@ -1,8 +1,9 @@
 #pragma once
 
+#include "frametimer.h"
+
 #include <QLabel>
 #include <QPointer>
-#include <QTimer>
 
 // The level caption that flies in: a temporary label on the main window that
 // climbs 5 pixels every 10 ms from half the window's width (measured as a top
@@ -18,8 +19,10 @@ public:
     // `window` owns the label, so closing the window mid-flight releases it.
     TFlyingCaption(QWidget *window, QLabel *levelCaption, const QString &text);
 
-    // Draws the first frame at once and drives the rest from a timer.
+    // Draws the first frame at once; the rest follow on the animations' clock.
     void Start();
+    void Pause() { timer_.Pause(); }
+    void Resume() { timer_.Resume(); }
 
     int Frames() const { return frames_; }
     int LastPointSize() const { return lastPointSize_; }
@@ -32,7 +35,7 @@ private:
     void Tick();
 
     QPointer<QLabel> levelCaption_;
-    QTimer timer_;
+    TFrameTimer timer_;
     double fs_ = 50.0;
     double fsStep_ = 0.0;
     int frames_ = 0;

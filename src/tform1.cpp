@@ -3,18 +3,14 @@
 #include "level.h"
 #include "pixelfonts.h"
 
-#include <QCursor>
-#include <QElapsedTimer>
+#include <QCloseEvent>
 #include <QKeyEvent>
-#include <QThread>
 #include <QWindow>
 #include <climits>
 
 namespace {
 
 constexpr QSize DesignClient(640, 480);
-constexpr int PrizeGrowFrames = 10;
-constexpr int PrizeGrowInterval = 10; // ms
 
 } // namespace
 
@@ -33,8 +29,9 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), anchors_(DesignClient)
 
     anchors_.Add(GameBox, TAnchors::Left | TAnchors::Top | TAnchors::Right | TAnchors::Bottom);
     anchors_.Add(StartBtn, TAnchors::Left | TAnchors::Top);
-    anchors_.Add(LevelLabel, TAnchors::Left | TAnchors::Top);
-    anchors_.Add(LevelLabel1, TAnchors::Right | TAnchors::Top);
+    // Both labels are sized to their text, whatever it is.
+    anchors_.Add(LevelLabel, TAnchors::Left | TAnchors::Top | TAnchors::SizeToText);
+    anchors_.Add(LevelLabel1, TAnchors::Right | TAnchors::Top | TAnchors::SizeToText);
     anchors_.Add(ProgressBar1, TAnchors::Left | TAnchors::Right | TAnchors::Bottom);
     anchors_.Add(StatusBar1, TAnchors::Left | TAnchors::Right | TAnchors::Bottom);
 
@@ -50,6 +47,22 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), anchors_(DesignClient)
     connect(LevelLabel1, &TClickLabel::clicked, this, &TForm1::AboutActionExecute);
     connect(TestAction, &QAction::triggered, this, &TForm1::TestActionExecute);
     connect(AboutAction, &QAction::triggered, this, &TForm1::AboutActionExecute);
+    anchors_.Apply(DesignClient);
+
+    connect(&grow_, &TPrizeGrow::Frame, this, [this](double ratio) {
+        PrizeRatio = ratio;
+        GameBox->update();
+    });
+    connect(&grow_, &TPrizeGrow::Finished, this, &TForm1::PrizeGrown);
+
+    SetPointerPlacer(TPointerPlacer::ForPlatform());
+}
+
+void TForm1::SetPointerPlacer(std::unique_ptr<TPointerPlacer> placer)
+{
+    placingPointer_ = false;
+    placer_ = std::move(placer);
+    connect(placer_.get(), &TPointerPlacer::Finished, this, [this] { placingPointer_ = false; });
 }
 
 TForm1::~TForm1() = default;
@@ -59,8 +72,24 @@ void TForm1::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // A window restored from the task bar is shown by the system, not by the
     // program; only the program's own show starts the game.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        closing_ = false;
+        setUpdatesEnabled(true);
         FormShow();
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    // Nothing may run into a window on its way out: no frame, no level, no
+    // paint. Some platforms (Wayland) hand over more events while painting,
+    // so the close can arrive between any two steps of an animation.
+    closing_ = true;
+    StopAnimations();
+    setUpdatesEnabled(false);
 }
 
 void TForm1::resizeEvent(QResizeEvent *event)
@@ -95,8 +124,12 @@ void TForm1::keyReleaseEvent(QKeyEvent *event)
 
 void TForm1::AboutActionExecute()
 {
-    if (aboutForm_)
-        aboutForm_->exec();
+    if (HoldInput([this] { AboutActionExecute(); }) || !aboutForm_)
+        return;
+    // The game stands still behind the dialog and goes on where it stopped.
+    PauseAnimations();
+    aboutForm_->exec();
+    ResumeAnimations();
 }
 
 void TForm1::FormShow()
@@ -108,6 +141,8 @@ void TForm1::FormShow()
 
 void TForm1::StartLevel(int NewLevelNum)
 {
+    if (closing_)
+        return;
     LevelNum = NewLevelNum;
     ProgressBar1->setMaximum(LinesOnLevel);
     ProgressBar1->setValue(0);
@@ -117,9 +152,8 @@ void TForm1::StartLevel(int NewLevelNum)
     LastPointX = -500;
     LastPointY = -500;
     AddLine();
+    captionAfterGrow_ = true;
     GrowPrize();
-    LevelLabel->setText(LevelCaption(LevelNum));
-    LevelLabel->adjustSize();
 }
 
 void TForm1::AddLine()
@@ -148,36 +182,41 @@ void TForm1::GameBoxPaint()
     paintedRatio_ = PrizeRatio;
 }
 
-void TForm1::RepaintField()
-{
-    // Paint the image even where the window is not on a screen yet (the
-    // first level is made before the window is shown), so that it always
-    // matches Lines; then show it at once.
-    GameBoxPaint();
-    GameBox->repaint();
-}
-
 void TForm1::GrowPrize()
 {
-    // Ten synchronous frames that handle no input: movements made meanwhile
-    // wait in the queue and are judged against the finished prize. Frames are
-    // paced against the clock rather than by fixed sleeps, so that painting
-    // time does not add up and the window is never busy for 100 ms.
-    const bool seen = windowHandle() && windowHandle()->isExposed();
-    QElapsedTimer clock;
-    clock.start();
-    PrizeRatio = 0.1;
-    for (int frame = 1; frame < PrizeGrowFrames; ++frame) {
-        // Before the window is on the screen nobody sees the frames, and
-        // painting or waiting would only delay the first picture.
-        if (seen)
-            RepaintField();
-        PrizeRatio += 0.1;
-        const qint64 wait = qint64(frame) * PrizeGrowInterval - clock.elapsed();
-        if (seen && wait > 0)
-            QThread::msleep(static_cast<unsigned long>(wait));
+    // Before the window is on the screen nobody sees the frames, and waiting
+    // for them would only delay the first picture.
+    if (windowHandle() && windowHandle()->isExposed())
+        grow_.Start();
+    else
+        grow_.RunThrough();
+}
+
+void TForm1::PrizeGrown()
+{
+    if (captionAfterGrow_) {
+        captionAfterGrow_ = false;
+        SetLevelCaption(LevelCaption(LevelNum));
     }
-    RepaintField();
+    AnimationEnded();
+    // Input that waited for the prize, in its order; a prize reached on the
+    // way grows the next one, and the rest waits for that again.
+    while (!grow_.IsRunning() && !heldInput_.isEmpty() && !closing_)
+        heldInput_.takeFirst()();
+}
+
+bool TForm1::HoldInput(std::function<void()> handler)
+{
+    if (!grow_.IsRunning())
+        return false;
+    heldInput_.append(std::move(handler));
+    return true;
+}
+
+void TForm1::SetLevelCaption(const QString &text)
+{
+    LevelLabel->setText(text);
+    anchors_.Apply(size());
 }
 
 int TForm1::NextLevelNum() const
@@ -189,18 +228,24 @@ int TForm1::NextLevelNum() const
 
 void TForm1::StartBtnClick()
 {
+    if (HoldInput([this] { StartBtnClick(); }))
+        return;
     StartBtn->hide();
     LevelStarted = true;
-    RepaintField();
-    // Where the platform cannot move the pointer (Wayland), nothing happens
-    // and play starts from wherever the pointer is.
+    GameBox->update();
+    // Where the platform cannot move the pointer, play starts from wherever
+    // the pointer is. Where the move takes a round trip (Wayland), positions
+    // reported before it ends are where the pointer was before Start, so they
+    // are not judged: the player starts on the path as anywhere else.
     const TLine &first = Lines.front();
-    QCursor::setPos(GameBox->mapToGlobal(QPoint(first.X1, first.Y1)));
+    placingPointer_ = placer_->Place(GameBox, QPoint(first.X1, first.Y1)) == TPointerPlacer::Result::Pending;
 }
 
 void TForm1::GameBoxMouseMove(int X, int Y)
 {
-    if (!LevelStarted)
+    if (HoldInput([this, X, Y] { GameBoxMouseMove(X, Y); }))
+        return;
+    if (!LevelStarted || placingPointer_)
         return;
     // The image follows the field's size at once, so a movement right after a
     // resize is judged on the picture about to be shown.
@@ -234,6 +279,8 @@ void TForm1::GameBoxMouseMove(int X, int Y)
 
 void TForm1::TestActionExecute()
 {
+    if (HoldInput([this] { TestActionExecute(); }))
+        return;
     // A replay while a caption is already flying would race it for the
     // caption's final text; the flight on screen already shows the caption.
     if (caption_)
@@ -246,18 +293,18 @@ void TForm1::FillScene1(std::function<void()> then)
     if (darkFrame_)
         return;
     auto *frame = new TDarkFrame(this);
-    // Over the field and the labels, under the bars, which keep their look
-    // (the status bar lies lowest of the two; the progress bar overlaps it).
+    // Over the field and the labels, under the bars and the button, which
+    // keep their look (the status bar lies lowest of them).
     frame->stackUnder(StatusBar1);
     darkFrame_ = frame;
     connect(frame, &TDarkFrame::Finished, this, [this, frame, then = std::move(then)] {
         darkFrame_ = nullptr;
         frame->hide();
         frame->deleteLater();
-        repaint();
+        update();
         if (then)
             then();
-        Q_EMIT AnimationFinished();
+        AnimationEnded();
     });
     frame->Start();
 }
@@ -273,17 +320,63 @@ void TForm1::AnimateLevelNum(int TheLevelNum, std::function<void()> then)
         caption_->deleteLater();
     }
     auto *caption = new TFlyingCaption(this, LevelLabel, LevelCaption(TheLevelNum));
+    // A caption on the window's surface, as the level caption is: over the
+    // field and the labels, under the bars and the button.
+    caption->stackUnder(StatusBar1);
     caption_ = caption;
     connect(caption, &TFlyingCaption::Finished, this, [this, caption, then = std::move(then)](const QString &text) {
         if (caption_ == caption)
             caption_ = nullptr;
-        LevelLabel->setText(text);
-        LevelLabel->adjustSize();
+        SetLevelCaption(text);
         caption->hide();
         caption->deleteLater();
         if (then)
             then();
-        Q_EMIT AnimationFinished();
+        AnimationEnded();
     });
     caption->Start();
+}
+
+void TForm1::AnimationEnded()
+{
+    if (!animationRunning())
+        Q_EMIT AnimationFinished();
+}
+
+void TForm1::PauseAnimations()
+{
+    grow_.Pause();
+    if (darkFrame_)
+        darkFrame_->Pause();
+    if (caption_)
+        caption_->Pause();
+}
+
+void TForm1::ResumeAnimations()
+{
+    grow_.Resume();
+    if (darkFrame_)
+        darkFrame_->Resume();
+    if (caption_)
+        caption_->Resume();
+}
+
+void TForm1::StopAnimations()
+{
+    grow_.Stop();
+    captionAfterGrow_ = false;
+    heldInput_.clear();
+    placer_->Cancel();
+    placingPointer_ = false;
+    LevelStarted = false;
+    // Their Finished would start a level; they go without a word.
+    for (QWidget *animation : {static_cast<QWidget *>(darkFrame_.data()), static_cast<QWidget *>(caption_.data())}) {
+        if (!animation)
+            continue;
+        disconnect(animation, nullptr, this, nullptr);
+        animation->hide();
+        animation->deleteLater();
+    }
+    darkFrame_ = nullptr;
+    caption_ = nullptr;
 }

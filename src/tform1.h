@@ -4,12 +4,16 @@
 #include "darkframe.h"
 #include "flyingcaption.h"
 #include "path.h"
+#include "pointerplacer.h"
+#include "prizegrow.h"
 #include "ui_tform1.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
+#include <QList>
 #include <functional>
+#include <memory>
 
 // The main window: owns the controls of its .ui description and the game state,
 // routes the field's paint and pointer events to the rules, and runs the
@@ -24,17 +28,25 @@ public:
     // The dialog "?" opens; owned elsewhere (created after this window at
     // start-up). Without one, "?" does nothing.
     void SetAboutForm(QDialog *aboutForm) { aboutForm_ = aboutForm; }
+    // Replaces the platform's way of moving the pointer (tests).
+    void SetPointerPlacer(std::unique_ptr<TPointerPlacer> placer);
 
     // Read-only views of the game state, for tests and invariant checks.
     const TLines &lines() const { return Lines; }
     int levelNum() const { return LevelNum; }
     int levelLineWidth() const { return LevelLineWidth; }
     bool levelStarted() const { return LevelStarted; }
+    // Start has asked for the pointer on the path and the platform has not
+    // put it there yet: movements are not judged meanwhile.
+    bool placingPointer() const { return placingPointer_; }
     double prizeRatio() const { return PrizeRatio; }
     QPoint lastPoint() const { return {LastPointX, LastPointY}; }
     bool darkFrameRunning() const { return !darkFrame_.isNull(); }
     bool captionRunning() const { return !caption_.isNull(); }
-    bool animationRunning() const { return darkFrameRunning() || captionRunning(); }
+    bool prizeGrowing() const { return grow_.IsRunning(); }
+    bool animationRunning() const { return darkFrameRunning() || captionRunning() || prizeGrowing(); }
+    // Input that arrived while the prize grew, waiting to be handled.
+    int heldInput() const { return int(heldInput_.size()); }
     // The margin each segment was made with and the field size at that time.
     QSize fieldSizeAt(int segment) const { return fieldSizes_.value(segment); }
 
@@ -54,19 +66,28 @@ public:
     void AnimateLevelNum(int TheLevelNum, std::function<void()> then = {});
 
 Q_SIGNALS:
-    // Emitted when an outcome animation has run to its end and the game is
-    // back in a waiting or playing state; tests wait on it.
+    // Emitted when an animation has run to its end and no other is running:
+    // the game is back in a waiting or playing state. Tests wait on it.
     void AnimationFinished();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     void GrowPrize();
-    void RepaintField();
+    void PrizeGrown();
+    // Handlers that input reaches call this first: while the prize grows,
+    // input waits and is handled afterwards, in the order it came.
+    bool HoldInput(std::function<void()> handler);
+    void SetLevelCaption(const QString &text);
+    void PauseAnimations();
+    void ResumeAnimations();
+    void StopAnimations();
+    void AnimationEnded();
     int NextLevelNum() const;
 
     bool LevelStarted = false;
@@ -80,8 +101,15 @@ private:
     TAnchors anchors_;
     QList<QSize> fieldSizes_;
     QPointer<QDialog> aboutForm_;
+    std::unique_ptr<TPointerPlacer> placer_;
+    bool placingPointer_ = false;
     QPointer<TDarkFrame> darkFrame_;
     QPointer<TFlyingCaption> caption_;
+    TPrizeGrow grow_;
+    // StartLevel writes the caption once its prize has grown.
+    bool captionAfterGrow_ = false;
+    QList<std::function<void()>> heldInput_;
+    bool closing_ = false;
     bool enterPressed_ = false;
 
     // What the field image was last painted from; a paint with the same inputs

@@ -72,8 +72,8 @@ inline QString violation(const TForm1 &w)
         && w.captionRunning();
     if (progress != done && !completing)
         return QStringLiteral("progress %1 with %2 segments").arg(progress).arg(lines.size());
-    // Every handler returns with the prize at full size.
-    if (!(w.prizeRatio() > 0.99 && w.prizeRatio() <= 1.0))
+    // Between events the prize is at full size, unless it is growing in.
+    if (!w.prizeGrowing() && !(w.prizeRatio() > 0.99 && w.prizeRatio() <= 1.0))
         return QStringLiteral("prize ratio %1 between events").arg(w.prizeRatio());
 
     if (!w.animationRunning()) {

@@ -1,13 +1,21 @@
 // The main window driven as the player drives it, on the offscreen platform.
+// The animations run on a manual clock that each test moves on; the tests
+// named ...KeepsItsPace run on the real one and check it against the wall.
 #include "darkframe.h"
-#include "gamecheck.h"
+#include "driventime.h"
 #include "flyingcaption.h"
+#include "gamecheck.h"
 #include "level.h"
 #include "random.h"
+#include "rounding.h"
 #include "tform1.h"
 
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QtTest>
+#include <climits>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -21,13 +29,41 @@ QPoint pathStart(const TForm1 &w)
     return {w.lines().front().X1, w.lines().front().Y1};
 }
 
-bool waitForAnimation(TForm1 &w, int timeoutMs = 5000)
+QPoint groundPixel(const TForm1 &w)
 {
-    if (!w.animationRunning())
-        return true;
-    QSignalSpy spy(&w, &TForm1::AnimationFinished);
-    return spy.wait(timeoutMs) && !w.animationRunning();
+    return gamecheck::groundPixel(w.GameBox->field());
 }
+
+// Flights on the screen; a finished one is hidden until it is deleted.
+QList<TFlyingCaption *> flying(const TForm1 &w)
+{
+    QList<TFlyingCaption *> shown;
+    for (TFlyingCaption *c : w.findChildren<TFlyingCaption *>())
+        if (!c->isHidden())
+            shown.append(c);
+    return shown;
+}
+
+int flights(const TForm1 &w)
+{
+    return int(flying(w).size());
+}
+
+// A placement the test ends by hand, as a compositor would after a round trip.
+class RoundTripPlacer : public TPointerPlacer
+{
+public:
+    explicit RoundTripPlacer(Result result) : result_(result) {}
+    Result Place(QWidget *, QPoint point) override
+    {
+        asked = point;
+        return result_;
+    }
+    std::optional<QPoint> asked;
+
+private:
+    Result result_;
+};
 
 } // namespace
 
@@ -35,6 +71,7 @@ class TestForm1 : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<TManualClock> clock;
     std::unique_ptr<TForm1> form;
 
     TForm1 &shown()
@@ -45,10 +82,32 @@ class TestForm1 : public QObject
             qFatal("the main window was never exposed");
         return *form;
     }
+    bool settle() { return driven::settle(*clock, *form); }
+    // A prize reached, and its successor grown in.
+    void reachPrize()
+    {
+        form->GameBoxMouseMove(prizePixel(*form).x(), prizePixel(*form).y());
+        QVERIFY(settle());
+    }
+    void fail()
+    {
+        const QPoint ground = groundPixel(*form);
+        form->GameBoxMouseMove(ground.x(), ground.y());
+        QVERIFY(form->darkFrameRunning());
+    }
 
 private Q_SLOTS:
-    void init() { RandSeed(QTest::currentDataTag() ? qHash(QByteArray(QTest::currentTestFunction()) + QTest::currentDataTag()) : 11); }
-    void cleanup() { form.reset(); }
+    void init()
+    {
+        RandSeed(QTest::currentDataTag() ? qHash(QByteArray(QTest::currentTestFunction()) + QTest::currentDataTag()) : 11);
+        if (!QByteArray(QTest::currentTestFunction()).endsWith("KeepsItsPace"))
+            clock = std::make_unique<TManualClock>();
+    }
+    void cleanup()
+    {
+        form.reset();
+        clock.reset();
+    }
 
     void designLayout()
     {
@@ -64,7 +123,9 @@ private Q_SLOTS:
         QCOMPARE(w.LevelLabel->pos(), QPoint(8, 8));
         QCOMPARE(w.LevelLabel->font().pixelSize(), 13);
         QCOMPARE(w.LevelLabel1->text(), QStringLiteral("?"));
-        QCOMPARE(w.LevelLabel1->geometry().topLeft(), QPoint(624, 8));
+        // "?" keeps the design's right edge, 10 pixels from the window's.
+        QCOMPARE(w.LevelLabel1->y(), 8);
+        QCOMPARE(w.LevelLabel1->x() + w.LevelLabel1->width(), 630);
         QCOMPARE(w.LevelLabel1->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(w.ProgressBar1->geometry(), QRect(8, 440, 624, 20));
         QCOMPARE(w.StatusBar1->geometry(), QRect(0, 457, 640, 23));
@@ -73,6 +134,52 @@ private Q_SLOTS:
         QCOMPARE(w.AboutAction->text(), QStringLiteral("?"));
         // The Start button lies over the play field.
         QVERIFY(w.children().indexOf(w.StartBtn) > w.children().indexOf(w.GameBox));
+    }
+
+    // Labels are as wide as their text at every size and after every change
+    // of text, also after the window has been resized.
+    void labelsFitTheirText_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("level");
+        for (QSize size : {QSize(640, 480), QSize(1280, 1024), QSize(3840, 2160)})
+            for (int level : {0, 9, 99, 999, INT_MAX})
+                QTest::addRow("%dx%d, level %lld", size.width(), size.height(), level + 1LL) << size << level;
+    }
+    void labelsFitTheirText()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, level);
+        TForm1 &w = shown();
+        const auto fits = [&w](QLabel *label) {
+            const int text = label->fontMetrics().horizontalAdvance(label->text());
+            if (label->width() != label->sizeHint().width() || label->width() < text)
+                return QStringLiteral("\"%1\" is %2 wide for a text of %3 (hint %4)")
+                    .arg(label->text()).arg(label->width()).arg(text).arg(label->sizeHint().width());
+            return QString();
+        };
+        w.StartLevel(level);
+        QVERIFY(settle());
+        w.resize(size);
+        QTRY_COMPARE(w.size(), size);
+        QCOMPARE(w.LevelLabel->text(), LevelCaption(level));
+        QCOMPARE(fits(w.LevelLabel), QString());
+        QCOMPARE(fits(w.LevelLabel1), QString());
+        QCOMPARE(w.LevelLabel->pos(), QPoint(8, 8));
+        QCOMPARE(w.LevelLabel1->x() + w.LevelLabel1->width(), size.width() - 10);
+        // A new caption at this size, and the flight's hand-over.
+        w.StartLevel(level == INT_MAX ? 0 : level + 1);
+        QVERIFY(settle());
+        QCOMPARE(fits(w.LevelLabel), QString());
+        w.AnimateLevelNum(level);
+        QVERIFY(settle());
+        QCOMPARE(w.LevelLabel->text(), LevelCaption(level));
+        QCOMPARE(fits(w.LevelLabel), QString());
+        // And back to the smallest window.
+        w.resize(640, 480);
+        QTRY_COMPARE(w.size(), QSize(640, 480));
+        QCOMPARE(fits(w.LevelLabel), QString());
+        QCOMPARE(w.LevelLabel1->x() + w.LevelLabel1->width(), 630);
     }
 
     void firstShowMakesLevelOne()
@@ -87,7 +194,9 @@ private Q_SLOTS:
         QCOMPARE(w.ProgressBar1->value(), 0);
         QVERIFY(!w.levelStarted());
         QVERIFY(w.StartBtn->isVisible());
-        // The prize is at full size: round(50 * 0.9999999999999999) = 50.
+        // Nobody saw the window before the first level was made: its prize
+        // is already grown, round(50 * 0.9999999999999999) = 50.
+        QVERIFY(!w.animationRunning());
         QVERIFY(w.prizeRatio() > 0.99 && w.prizeRatio() < 1.0);
         QCOMPARE(w.GameBox->field().Pixel(prizePixel(w).x(), prizePixel(w).y()), PrizeColor);
     }
@@ -96,12 +205,18 @@ private Q_SLOTS:
     {
         TForm1 &w = shown();
         w.StartLevel(9);
+        // The caption changes only once the prize has grown.
+        QVERIFY(w.prizeGrowing());
+        QCOMPARE(w.LevelLabel->text(), QStringLiteral("Уровень 1"));
+        QVERIFY(settle());
         QCOMPARE(w.levelLineWidth(), 12);
         QCOMPARE(w.LevelLabel->text(), QStringLiteral("Уровень 10"));
         w.StartLevel(1);
+        QVERIFY(settle());
         QCOMPARE(w.levelLineWidth(), 38);
         const TLines before = w.lines();
         w.StartLevel(1);
+        QVERIFY(settle());
         QCOMPARE(w.levelLineWidth(), 38);
         QCOMPARE(w.LevelLabel->text(), QStringLiteral("Уровень 2"));
         QCOMPARE(w.lines().size(), size_t(1));
@@ -109,12 +224,98 @@ private Q_SLOTS:
         QCOMPARE(w.lastPoint(), prizePixel(w));
     }
 
+    // Ten frames 10 ms apart, ratios 0.1 ... 1.0; the field shows each.
+    void prizeGrowsInTenFrames()
+    {
+        TForm1 &w = shown();
+        w.StartBtnClick();
+        w.GameBoxMouseMove(prizePixel(w).x(), prizePixel(w).y());
+        // Red shows only once the ellipse's radius passes half the pen, and
+        // then grows with every frame.
+        const auto red = [&w] {
+            const Field &f = w.GameBox->field();
+            const QPoint c = prizePixel(w);
+            int n = 0;
+            for (int y = c.y() - 60; y <= c.y() + 60; ++y)
+                for (int x = c.x() - 60; x <= c.x() + 60; ++x)
+                    n += f.Pixel(x, y) == PrizeColor;
+            return n;
+        };
+        double expected = 0.1;
+        int redBefore = 0;
+        for (int frame = 1; frame <= 10; ++frame) {
+            QCOMPARE(w.prizeGrowing(), frame < 10);
+            QCOMPARE(w.prizeRatio(), expected);
+            // What the field shows now is this frame.
+            w.GameBox->repaint();
+            const int redNow = red();
+            if (RoundHalfEven(w.levelLineWidth() * expected) <= w.levelLineWidth() / 2)
+                QCOMPARE(redNow, 0);
+            else
+                QVERIFY2(redNow > redBefore, qPrintable(QString("frame %1: %2 red pixels after %3")
+                                                            .arg(frame).arg(redNow).arg(redBefore)));
+            redBefore = redNow;
+            if (frame < 10) {
+                clock->Advance(9);
+                QCOMPARE(w.prizeRatio(), expected); // not a millisecond early
+                clock->Advance(1);
+                expected += 0.1;
+            }
+        }
+        QVERIFY(!w.prizeGrowing());
+        QCOMPARE(w.prizeRatio(), 0.9999999999999999);
+        clock->Advance(1000);
+        QCOMPARE(w.prizeRatio(), 0.9999999999999999);
+        QCOMPARE(w.lines().size(), size_t(2));
+    }
+
+    // Whatever input comes while the prize grows waits, and is handled in its
+    // order against the finished prize.
+    void inputWaitsForThePrize()
+    {
+        TForm1 &w = shown();
+        w.StartBtnClick();
+        w.GameBoxMouseMove(prizePixel(w).x(), prizePixel(w).y());
+        QVERIFY(w.prizeGrowing());
+        // The new prize is still grey at its centre: judged now, the move onto
+        // it would be a step on the path; judged afterwards, it is a prize.
+        const QPoint prize = prizePixel(w);
+        w.GameBoxMouseMove(pathStart(w).x(), pathStart(w).y());
+        w.GameBoxMouseMove(prize.x(), prize.y());
+        w.TestActionExecute();
+        QCOMPARE(w.heldInput(), 3);
+        QCOMPARE(w.lines().size(), size_t(2));
+        QCOMPARE(flights(w), 0);
+        clock->Advance(89);
+        QCOMPARE(w.lines().size(), size_t(2));
+        clock->Advance(1);
+        // The prize was reached: a third segment, growing; Ctrl+T waits again.
+        QCOMPARE(w.lines().size(), size_t(3));
+        QVERIFY(w.prizeGrowing());
+        QCOMPARE(w.heldInput(), 1);
+        QCOMPARE(flights(w), 0);
+        clock->Advance(90);
+        QCOMPARE(w.heldInput(), 0);
+        QCOMPARE(flights(w), 1);
+
+        // A step off the path made during the grow fails once it is judged.
+        QVERIFY(settle());
+        w.GameBoxMouseMove(prizePixel(w).x(), prizePixel(w).y());
+        const QPoint ground = groundPixel(w);
+        w.GameBoxMouseMove(ground.x(), ground.y());
+        QVERIFY(w.levelStarted());
+        QVERIFY(!w.darkFrameRunning());
+        clock->Advance(90);
+        QVERIFY(!w.levelStarted());
+        QVERIFY(w.darkFrameRunning());
+    }
+
     void movesBeforeStartAreIgnored()
     {
         TForm1 &w = shown();
         const TLines before = w.lines();
         w.GameBoxMouseMove(prizePixel(w).x(), prizePixel(w).y());
-        const QPoint ground = gamecheck::groundPixel(w.GameBox->field());
+        const QPoint ground = groundPixel(w);
         w.GameBoxMouseMove(ground.x(), ground.y());
         QTest::mouseMove(w.GameBox, prizePixel(w));
         QCOMPARE(w.lines(), before);
@@ -125,13 +326,60 @@ private Q_SLOTS:
     void startArmsPlay()
     {
         TForm1 &w = shown();
+        auto placer = std::make_unique<RoundTripPlacer>(TPointerPlacer::Result::Placed);
+        RoundTripPlacer *seen = placer.get();
+        w.SetPointerPlacer(std::move(placer));
         w.StartBtn->click();
         QVERIFY(!w.StartBtn->isVisible());
         QVERIFY(w.levelStarted());
+        // The pointer was sent to the path's start, in field coordinates.
+        QVERIFY(seen->asked.has_value());
+        QCOMPARE(*seen->asked, pathStart(w));
+        QVERIFY(!w.placingPointer());
         // The pixel under the button's centre is path: play survives the first move.
         w.GameBoxMouseMove(pathStart(w).x(), pathStart(w).y());
         QVERIFY(w.levelStarted());
         QCOMPARE(w.lines().size(), size_t(1));
+    }
+
+    // Where the pointer reaches the path only after a round trip, positions
+    // reported meanwhile are where it was before: they are not judged.
+    void pointerPlacementTakesARoundTrip_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("placed");
+        QTest::newRow("placed") << int(TPointerPlacer::Result::Pending) << true;
+        QTest::newRow("refused") << int(TPointerPlacer::Result::Pending) << false;
+        QTest::newRow("impossible") << int(TPointerPlacer::Result::Impossible) << false;
+    }
+    void pointerPlacementTakesARoundTrip()
+    {
+        QFETCH(int, result);
+        QFETCH(bool, placed);
+        const auto kind = TPointerPlacer::Result(result);
+        TForm1 &w = shown();
+        auto owned = std::make_unique<RoundTripPlacer>(kind);
+        RoundTripPlacer *placer = owned.get();
+        w.SetPointerPlacer(std::move(owned));
+        QTest::keyClick(&w, Qt::Key_Return);
+        QVERIFY(w.levelStarted());
+        QCOMPARE(w.placingPointer(), kind == TPointerPlacer::Result::Pending);
+        const QPoint ground = groundPixel(w);
+        if (kind == TPointerPlacer::Result::Pending) {
+            // The pointer on the ground, even the prize: neither counts yet.
+            w.GameBoxMouseMove(ground.x(), ground.y());
+            w.GameBoxMouseMove(prizePixel(w).x(), prizePixel(w).y());
+            QTest::mouseMove(w.GameBox, ground);
+            QVERIFY(w.levelStarted());
+            QVERIFY(!w.animationRunning());
+            QCOMPARE(w.lines().size(), size_t(1));
+            Q_EMIT placer->Finished(placed);
+            QVERIFY(!w.placingPointer());
+        }
+        // From now on every movement is judged, wherever the pointer is.
+        w.GameBoxMouseMove(ground.x(), ground.y());
+        QVERIFY(!w.levelStarted());
+        QVERIFY(w.darkFrameRunning());
     }
 
     void enterClicksStartOnlyWhileShown()
@@ -157,7 +405,7 @@ private Q_SLOTS:
         TForm1 &w = shown();
         w.StartBtnClick();
         for (int k = 1; k <= 9; ++k) {
-            w.GameBoxMouseMove(prizePixel(w).x(), prizePixel(w).y());
+            reachPrize();
             QCOMPARE(w.ProgressBar1->value(), k);
             QCOMPARE(w.lines().size(), size_t(k + 1));
             QVERIFY(w.levelStarted());
@@ -175,7 +423,7 @@ private Q_SLOTS:
         // Movements during the flight are ignored.
         w.GameBoxMouseMove(prizePixel(w).x(), prizePixel(w).y());
         QCOMPARE(w.lines().size(), size_t(10));
-        QVERIFY(waitForAnimation(w));
+        QVERIFY(settle());
         QCOMPARE(w.levelNum(), 1);
         QCOMPARE(w.levelLineWidth(), 38);
         QCOMPARE(w.LevelLabel->text(), QStringLiteral("Уровень 2"));
@@ -189,18 +437,22 @@ private Q_SLOTS:
     {
         TForm1 &w = shown();
         w.StartLevel(4);
+        QVERIFY(settle());
         w.StartBtnClick();
-        w.GameBoxMouseMove(prizePixel(w).x(), prizePixel(w).y());
+        reachPrize();
         QCOMPARE(w.ProgressBar1->value(), 1);
         const TLines before = w.lines();
-        const QPoint ground = gamecheck::groundPixel(w.GameBox->field());
-        w.GameBoxMouseMove(ground.x(), ground.y());
+        fail();
         QVERIFY(!w.levelStarted());
-        QVERIFY(w.darkFrameRunning());
         QVERIFY(!w.StartBtn->isVisible());
-        // The failed path stays until the frame has closed.
+        // The failed path stays until the frame has closed and its pause
+        // ended: 24 frames 40 ms apart, then a second.
+        clock->Advance(24 * 40 + 1000 - 1);
         QCOMPARE(w.lines(), before);
-        QVERIFY(waitForAnimation(w));
+        QVERIFY(w.darkFrameRunning());
+        clock->Advance(1);
+        QVERIFY(!w.darkFrameRunning());
+        QVERIFY(settle());
         QCOMPARE(w.levelNum(), 4);
         QCOMPARE(w.levelLineWidth(), 21);
         QCOMPARE(w.LevelLabel->text(), QStringLiteral("Уровень 5"));
@@ -215,25 +467,27 @@ private Q_SLOTS:
         TForm1 &w = shown();
         TDarkFrame frame(&w);
         QSignalSpy done(&frame, &TDarkFrame::Finished);
-        QElapsedTimer clock;
-        clock.start();
         frame.Start();
         QCOMPARE(frame.Frames(), 1);
-        QVERIFY(done.wait(5000));
-        QCOMPARE(frame.Frames(), 24);
-        // Closed: every client pixel is dark.
+        for (int k = 2; k <= 24; ++k) {
+            clock->Advance(40);
+            QCOMPARE(frame.Frames(), k);
+        }
+        // Closed: every client pixel is dark; it stays a second.
         QCOMPARE(frame.Dark(), QRegion(QRect(0, 0, 640, 480)));
-        // About 24 frames 40 ms apart, then a second of the dark picture.
-        QVERIFY(clock.elapsed() >= 23 * 40 + 1000);
+        clock->Advance(40 + 999);
+        QCOMPARE(done.count(), 0);
+        clock->Advance(1);
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(frame.Frames(), 24);
     }
 
     void darkFrameCoversFieldAndLabelsButNotTheBars()
     {
         TForm1 &w = shown();
         w.StartBtnClick();
-        const QPoint ground = gamecheck::groundPixel(w.GameBox->field());
-        w.GameBoxMouseMove(ground.x(), ground.y());
-        QTest::qWait(1200); // closed, in the dark pause
+        fail();
+        clock->Advance(1200); // closed, in the dark pause
         const QRgb dark = TDarkFrame::Color;
         // Reads the window's picture at a logical point, at any screen scale.
         auto at = [&w](QPoint p) {
@@ -245,7 +499,7 @@ private Q_SLOTS:
         QCOMPARE(at(w.LevelLabel1->geometry().center()), dark);
         QVERIFY(at(w.ProgressBar1->geometry().center()) != dark);
         QVERIFY(at(w.StatusBar1->geometry().center()) != dark);
-        QVERIFY(waitForAnimation(w));
+        QVERIFY(settle());
         QCOMPARE(at(w.GameBox->geometry().topLeft() + QPoint(1, 1)), FieldColor);
     }
 
@@ -256,7 +510,12 @@ private Q_SLOTS:
         QSignalSpy done(&caption, &TFlyingCaption::Finished);
         caption.Start();
         QCOMPARE(caption.y(), 315);
-        QVERIFY(done.wait(5000));
+        QCOMPARE(caption.Frames(), 1);
+        clock->Advance(61 * 10);
+        QCOMPARE(caption.Frames(), 62);
+        QCOMPARE(done.count(), 0);
+        clock->Advance(10);
+        QCOMPARE(done.count(), 1);
         QCOMPARE(done.first().first().toString(), QStringLiteral("Уровень 6"));
         QCOMPARE(caption.Frames(), 62);
         QCOMPARE(caption.y(), 10);
@@ -270,10 +529,49 @@ private Q_SLOTS:
         TFlyingCaption caption(&w, w.LevelLabel, LevelCaption(0));
         QSignalSpy done(&caption, &TFlyingCaption::Finished);
         caption.Start();
-        QVERIFY(done.wait(10000));
+        clock->Advance(2000);
+        QCOMPARE(done.count(), 1);
         // (900 - 8 - 4) / 5 rounded up.
         QCOMPARE(caption.Frames(), 178);
         QVERIFY(qAbs(caption.LastPointSize() - 11) <= 1);
+    }
+
+    // The flying caption is drawn on the window's surface, as the labels
+    // are: over the field and the labels, under the bars and the button.
+    void captionFliesUnderTheBarsAndTheButton()
+    {
+        TForm1 &w = shown();
+        w.resize(1800, 480); // the flight starts below the bars
+        QTRY_COMPARE(w.width(), 1800);
+        w.TestActionExecute();
+        QCOMPARE(flights(w), 1);
+        TFlyingCaption *caption = flying(w).front();
+        const QObjectList &order = w.children();
+        for (QWidget *below : {static_cast<QWidget *>(w.GameBox), static_cast<QWidget *>(w.LevelLabel),
+                               static_cast<QWidget *>(w.LevelLabel1)})
+            QVERIFY2(order.indexOf(caption) > order.indexOf(below), qPrintable(below->objectName()));
+        for (QWidget *above : {static_cast<QWidget *>(w.StatusBar1), static_cast<QWidget *>(w.ProgressBar1),
+                               static_cast<QWidget *>(w.StartBtn)})
+            QVERIFY2(order.indexOf(caption) < order.indexOf(above), qPrintable(above->objectName()));
+        // Seen: while it crosses the progress bar, the bar looks as it did
+        // before the flight (its rounded corners aside).
+        const QRect bar = w.ProgressBar1->geometry().adjusted(3, 3, -3, -3);
+        QVERIFY(settle());
+        const QImage before = w.grab(bar).toImage();
+        w.TestActionExecute();
+        QCOMPARE(flights(w), 1);
+        caption = flying(w).front();
+        while (caption->geometry().center().y() > bar.center().y())
+            clock->Advance(10);
+        QVERIFY(caption->geometry().contains(QPoint(caption->x() + 10, bar.center().y())));
+        QCOMPARE(w.grab(bar).toImage(), before);
+        // While it crosses the field, it is seen there.
+        const QRect field(caption->x(), 100, caption->width(), 100);
+        const QImage ground = w.grab(field).toImage();
+        while (caption->geometry().center().y() > 150)
+            clock->Advance(10);
+        QVERIFY(w.grab(field).toImage() != ground);
+        QVERIFY(settle());
     }
 
     void ctrlTReplaysTheCaption()
@@ -282,13 +580,16 @@ private Q_SLOTS:
         w.StartBtnClick();
         QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
         QVERIFY(w.captionRunning());
+        QCOMPARE(flights(w), 1);
         // Play stays armed during a replay: the path is still tested.
         QVERIFY(w.levelStarted());
         w.GameBoxMouseMove(prizePixel(w).x(), prizePixel(w).y());
         QCOMPARE(w.lines().size(), size_t(2));
         // Again while it flies: still one flight.
+        clock->Advance(100);
         QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
-        QVERIFY(waitForAnimation(w));
+        QCOMPARE(flights(w), 1);
+        QVERIFY(settle());
         QCOMPARE(w.LevelLabel->text(), QStringLiteral("Уровень 1"));
         QVERIFY(w.levelStarted());
         QVERIFY(!w.StartBtn->isVisible());
@@ -299,66 +600,203 @@ private Q_SLOTS:
         TForm1 &w = shown();
         w.StartBtnClick();
         while (w.lines().size() < 10)
-            w.GameBoxMouseMove(prizePixel(w).x(), prizePixel(w).y());
+            reachPrize();
         w.TestActionExecute();
         w.GameBoxMouseMove(prizePixel(w).x(), prizePixel(w).y());
-        QVERIFY(waitForAnimation(w));
+        // The level's own caption replaces the replay.
+        QCOMPARE(flights(w), 1);
+        QVERIFY(settle());
         QCOMPARE(w.levelNum(), 1);
         QCOMPARE(w.LevelLabel->text(), QStringLiteral("Уровень 2"));
         QVERIFY(w.StartBtn->isVisible());
     }
 
-    void closingMidAnimationTouchesNothingDestroyed_data()
+    // The About dialog freezes whatever animation runs, and the game goes on
+    // from there when it closes: the same frames, the same outcome.
+    void aboutPausesTheGame_data()
     {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("afterMs");
-        QTest::newRow("dark frame closing") << 0 << 100;
-        QTest::newRow("dark pause") << 0 << 1200;
-        QTest::newRow("level caption") << 1 << 100;
-        QTest::newRow("replayed caption") << 2 << 100;
+        QTest::addColumn<int>("kind"); // 0 failure, 1 level completed, 2 replay
+        QTest::addColumn<int>("openAt"); // ms into the animation
+        QTest::addColumn<int>("total");  // its length in ms
+        QTest::newRow("dark frame closing") << 0 << 300 << 1960;
+        QTest::newRow("dark pause") << 0 << 1500 << 1960;
+        QTest::newRow("level caption") << 1 << 200 << 620;
+        QTest::newRow("replayed caption") << 2 << 200 << 620;
     }
-    void closingMidAnimationTouchesNothingDestroyed()
+    void aboutPausesTheGame()
     {
         QFETCH(int, kind);
-        QFETCH(int, afterMs);
+        QFETCH(int, openAt);
+        QFETCH(int, total);
+        TForm1 &w = shown();
+        QDialog about(&w);
+        w.SetAboutForm(&about);
+        w.StartBtnClick();
+        if (kind == 1)
+            while (w.lines().size() < 10)
+                reachPrize();
+        const TLines lines = w.lines();
+        const QString caption = w.LevelLabel->text();
+        if (kind == 0)
+            fail();
+        else if (kind == 1)
+            w.GameBoxMouseMove(prizePixel(w).x(), prizePixel(w).y());
+        else
+            w.TestActionExecute();
+        clock->Advance(openAt);
+        auto *frame = w.findChild<TDarkFrame *>();
+        TFlyingCaption *flight = flights(w) ? flying(w).front() : nullptr;
+        const int frames = frame ? frame->Frames() : flight->Frames();
+        const QPoint where = flight ? flight->pos() : QPoint();
+        driven::inNextModal([&](QWidget *) {
+            // Ten seconds with the dialog open: nothing moves.
+            for (int i = 0; i < 100; ++i)
+                clock->Advance(100);
+            QCOMPARE(frame ? frame->Frames() : flight->Frames(), frames);
+            if (flight)
+                QCOMPARE(flight->pos(), where);
+            QCOMPARE(w.lines(), lines);
+            QVERIFY(w.animationRunning());
+        });
+        QTest::mouseClick(w.LevelLabel1, Qt::LeftButton);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!about.isVisible());
+        // It ends exactly when it was due, counting from where it stopped.
+        clock->Advance(total - openAt - 1);
+        QVERIFY(kind == 0 ? w.darkFrameRunning() : w.captionRunning());
+        QCOMPARE(w.lines(), lines);
+        clock->Advance(1);
+        QVERIFY(!w.darkFrameRunning() && !w.captionRunning());
+        QVERIFY(settle());
+        switch (kind) {
+        case 0:
+            QCOMPARE(w.levelNum(), 0);
+            QVERIFY(w.lines() != lines);
+            QVERIFY(w.StartBtn->isVisible());
+            break;
+        case 1:
+            QCOMPARE(w.levelNum(), 1);
+            QCOMPARE(w.LevelLabel->text(), QStringLiteral("Уровень 2"));
+            QVERIFY(w.StartBtn->isVisible());
+            break;
+        default:
+            QCOMPARE(w.lines(), lines);
+            QCOMPARE(w.LevelLabel->text(), caption);
+            QVERIFY(w.levelStarted());
+            break;
+        }
+        QCOMPARE(gamecheck::violation(w), QString());
+    }
+
+    // "?" while the prize grows is input like any other: it waits.
+    void aboutWaitsForThePrize()
+    {
+        TForm1 &w = shown();
+        QDialog about(&w);
+        w.SetAboutForm(&about);
+        w.StartBtnClick();
+        w.GameBoxMouseMove(prizePixel(w).x(), prizePixel(w).y());
+        QVERIFY(w.prizeGrowing());
+        bool opened = false;
+        bool grown = false;
+        driven::inNextModal([&](QWidget *) {
+            opened = true;
+            grown = !w.prizeGrowing();
+        });
+        w.AboutActionExecute();
+        QVERIFY(!about.isVisible());
+        QVERIFY(!opened);
+        clock->Advance(90);
+        QVERIFY(opened);
+        QVERIFY(grown);
+    }
+
+    // A window closed at any moment of an animation stops it there: no later
+    // frame, no new level, nothing painted, and it is released cleanly.
+    void closingStopsEverything_data()
+    {
+        QTest::addColumn<int>("kind"); // 0 failure, 1 level completed, 2 replay
+        QTest::addColumn<int>("closeAt");
+        // Across the closing frame, its pause, the restart's prize grow and after.
+        for (int at : {0, 100, 950, 1200, 1959, 1960, 1990, 2100})
+            QTest::addRow("failure, %d ms", at) << 0 << at;
+        // Across the flight, the next level's prize grow and after.
+        for (int at : {0, 300, 620, 650, 720})
+            QTest::addRow("level completed, %d ms", at) << 1 << at;
+        QTest::newRow("replayed caption") << 2 << 100;
+    }
+    void closingStopsEverything()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, closeAt);
+        TForm1 &w = shown();
+        w.StartBtnClick();
+        if (kind == 1)
+            while (w.lines().size() < 10)
+                reachPrize();
+        if (kind == 0)
+            fail();
+        else if (kind == 1)
+            w.GameBoxMouseMove(prizePixel(w).x(), prizePixel(w).y());
+        else
+            w.TestActionExecute();
+        clock->Advance(closeAt);
+        const TLines lines = w.lines();
+        const int level = w.levelNum();
+        const double ratio = w.prizeRatio();
+        const QString caption = w.LevelLabel->text();
+        QVERIFY(w.close());
+        QVERIFY(!w.animationRunning());
+        clock->Advance(5000);
+        QTest::qWait(20);
+        QCOMPARE(w.lines(), lines);
+        QCOMPARE(w.levelNum(), level);
+        QCOMPARE(w.prizeRatio(), ratio);
+        QCOMPARE(w.LevelLabel->text(), caption);
+        QCOMPARE(w.findChildren<TDarkFrame *>().size(), 0);
+        QCOMPARE(w.findChildren<TFlyingCaption *>().size(), 0);
+    }
+
+    void closingWithDeleteOnCloseReleasesTheWindow()
+    {
         auto *w = new TForm1;
         w->setAttribute(Qt::WA_DeleteOnClose);
         QPointer<TForm1> alive(w);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         w->StartBtnClick();
-        if (kind == 0) {
-            const QPoint ground = gamecheck::groundPixel(w->GameBox->field());
-            w->GameBoxMouseMove(ground.x(), ground.y());
-        } else if (kind == 1) {
-            while (w->lines().size() < 10)
-                w->GameBoxMouseMove(w->lines().back().X2, w->lines().back().Y2);
-            w->GameBoxMouseMove(w->lines().back().X2, w->lines().back().Y2);
-        } else {
-            w->TestActionExecute();
-        }
-        QVERIFY(w->animationRunning());
-        QTest::qWait(afterMs);
+        w->GameBoxMouseMove(w->lines().back().X2, w->lines().back().Y2);
+        QVERIFY(w->prizeGrowing());
         QVERIFY(w->close());
         QTRY_VERIFY(alive.isNull());
-        QTest::qWait(1500); // any timer left behind would fire now
+        clock->Advance(5000);
     }
 
     void resizeFollowsAnchors()
     {
         TForm1 &w = shown();
+        w.StartBtnClick();
+        reachPrize();
+        const TLines made = w.lines();
         w.resize(1000, 700);
         QTRY_COMPARE(w.size(), QSize(1000, 700));
         QCOMPARE(w.GameBox->geometry(), QRect(8, 25, 984, 635));
         QCOMPARE(w.StartBtn->geometry(), QRect(374, 89, 75, 39));
-        QCOMPARE(w.LevelLabel1->geometry().topLeft(), QPoint(984, 8));
+        QCOMPARE(w.LevelLabel1->x() + w.LevelLabel1->width(), 990);
+        QCOMPARE(w.LevelLabel1->y(), 8);
         QCOMPARE(w.ProgressBar1->geometry(), QRect(8, 660, 984, 20));
         QCOMPARE(w.StatusBar1->geometry(), QRect(0, 677, 1000, 23));
+        // Segments already made stay where they were.
+        QCOMPARE(w.lines(), made);
         // The next paint fills the whole new field; new segments use its size.
         w.GameBox->repaint();
         QCOMPARE(w.GameBox->field().Size(), QSize(984, 635));
         QCOMPARE(w.GameBox->field().Pixel(980, 630), FieldColor);
-        const TLine first = w.lines()[0];
+        reachPrize();
+        QCOMPARE(w.lines().size(), made.size() + 1);
+        QVERIFY(std::equal(made.begin(), made.end(), w.lines().begin()));
+        QCOMPARE(w.fieldSizeAt(int(made.size())), QSize(984, 635));
         bool usedNewRoom = false;
         for (int i = 0; i < 200 && !usedNewRoom; ++i) {
             w.StartLevel(0);
@@ -370,11 +808,11 @@ private Q_SLOTS:
             }
         }
         QVERIFY(usedNewRoom);
+        QVERIFY(settle());
         // Smaller than the minimum is refused.
         w.resize(300, 200);
         QTest::qWait(50);
         QVERIFY(w.width() >= 640 && w.height() >= 480);
-        Q_UNUSED(first);
     }
 
     void shownPixelsAreTestedPixels()
@@ -384,20 +822,54 @@ private Q_SLOTS:
         TForm1 &w = shown();
         w.StartBtnClick();
         for (int k = 0; k < 4; ++k)
-            w.GameBoxMouseMove(prizePixel(w).x(), prizePixel(w).y());
-        const QImage shown = w.GameBox->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const qreal dpr = shown.devicePixelRatio();
-        QCOMPARE(shown.size(), (QSizeF(w.GameBox->size()) * dpr).toSize());
-        const Field &f = w.GameBox->field();
-        for (int py = 0; py < shown.height(); ++py)
-            for (int px = 0; px < shown.width(); ++px) {
-                const QRgb tested = f.Pixel(int(px / dpr), int(py / dpr));
-                if (shown.pixel(px, py) != tested)
-                    QFAIL(qPrintable(QString("device pixel %1,%2 at ratio %3").arg(px).arg(py).arg(dpr)));
-            }
+            reachPrize();
+        const QString mismatch = gamecheck::shownFieldMismatch(w.GameBox);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         // And the pointer: a logical position anywhere in a pixel names it.
         QCOMPARE(TGameBox::PixelAt(QPointF(10.99, 3.5)), QPoint(10, 3));
         QCOMPARE(TGameBox::PixelAt(QPointF(-0.5, 0.0)), QPoint(-1, 0));
+    }
+
+    // The same animations on the real clock, against the wall clock.
+    void darkFrameKeepsItsPace()
+    {
+        TForm1 &w = shown();
+        TDarkFrame frame(&w);
+        QSignalSpy done(&frame, &TDarkFrame::Finished);
+        QElapsedTimer wall;
+        wall.start();
+        frame.Start();
+        QVERIFY(done.wait(5000));
+        QCOMPARE(frame.Frames(), 24);
+        // 24 frames 40 ms apart, then a second of the dark picture.
+        QVERIFY2(wall.elapsed() >= 24 * 40 + 1000, qPrintable(QString::number(wall.elapsed())));
+    }
+
+    void captionKeepsItsPace()
+    {
+        TForm1 &w = shown();
+        TFlyingCaption caption(&w, w.LevelLabel, LevelCaption(5));
+        QSignalSpy done(&caption, &TFlyingCaption::Finished);
+        QElapsedTimer wall;
+        wall.start();
+        caption.Start();
+        QVERIFY(done.wait(5000));
+        QCOMPARE(caption.Frames(), 62);
+        QVERIFY2(wall.elapsed() >= 62 * 10, qPrintable(QString::number(wall.elapsed())));
+    }
+
+    void prizeGrowKeepsItsPace()
+    {
+        TForm1 &w = shown();
+        w.StartBtnClick();
+        QSignalSpy done(&w, &TForm1::AnimationFinished);
+        QElapsedTimer wall;
+        wall.start();
+        w.GameBoxMouseMove(prizePixel(w).x(), prizePixel(w).y());
+        QVERIFY(w.prizeGrowing());
+        QVERIFY(done.wait(2000));
+        QVERIFY2(wall.elapsed() >= 9 * 10, qPrintable(QString::number(wall.elapsed())));
+        QVERIFY(w.prizeRatio() > 0.99);
     }
 };
 

@@ -2,6 +2,7 @@
 // an 8K screen (7680 x 4320 device pixels), at whatever device pixel ratio
 // QT_SCALE_FACTOR gives the run. The generator must end, the rules must hold
 // and what is shown must be what is tested.
+#include "driventime.h"
 #include "gamecheck.h"
 #include "level.h"
 #include "random.h"
@@ -55,6 +56,7 @@ private Q_SLOTS:
         QFETCH(QSize, devicePixels);
         QFETCH(int, level);
         RandSeed(quint64(level) * 31 + devicePixels.width());
+        TManualClock clock;
         auto w = std::make_unique<TForm1>();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -64,6 +66,7 @@ private Q_SLOTS:
         w->resize(logical);
         QTRY_COMPARE(w->size(), logical);
         w->StartLevel(level);
+        QVERIFY(driven::settle(clock, *w));
         w->StartBtnClick();
         QCoreApplication::processEvents();
         // Nine prizes: the level then holds all ten segments, the longest the
@@ -71,6 +74,7 @@ private Q_SLOTS:
         for (int k = 1; k < LinesOnLevel; ++k) {
             const TLine &last = w->lines().back();
             w->GameBoxMouseMove(last.X2, last.Y2);
+            QVERIFY(driven::settle(clock, *w));
             QCOMPARE(w->lines().size(), size_t(k + 1));
             QVERIFY2(gamecheck::violation(*w).isEmpty(), qPrintable(gamecheck::violation(*w)));
         }
@@ -88,6 +92,7 @@ private Q_SLOTS:
     void shrinkingMidLevel()
     {
         RandSeed(5);
+        TManualClock clock;
         TForm1 w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -96,18 +101,25 @@ private Q_SLOTS:
         QTRY_VERIFY(w.width() > 3000);
         w.StartBtnClick();
         QCoreApplication::processEvents();
-        for (int k = 0; k < 5; ++k)
+        for (int k = 0; k < 5; ++k) {
             w.GameBoxMouseMove(w.lines().back().X2, w.lines().back().Y2);
+            QVERIFY(driven::settle(clock, w));
+        }
+        const TLines made = w.lines();
         w.resize(640, 480);
         QTRY_COMPARE(w.size(), QSize(640, 480));
+        QCOMPARE(w.lines(), made);
         QVERIFY2(gamecheck::violation(w).isEmpty(), qPrintable(gamecheck::violation(w)));
         QString mismatch = gamecheck::shownFieldMismatch(w.GameBox);
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         w.StartLevel(1);
+        QVERIFY(driven::settle(clock, w));
         w.StartBtnClick();
         QCoreApplication::processEvents();
-        for (int k = 0; k < 9; ++k)
+        for (int k = 0; k < 9; ++k) {
             w.GameBoxMouseMove(w.lines().back().X2, w.lines().back().Y2);
+            QVERIFY(driven::settle(clock, w));
+        }
         QVERIFY2(gamecheck::violation(w).isEmpty(), qPrintable(gamecheck::violation(w)));
         QCOMPARE(w.fieldSizeAt(9), QSize(624, 415));
         mismatch = gamecheck::shownFieldMismatch(w.GameBox);

@@ -1,6 +1,7 @@
 // The thinnest levels played to their end through the main window, the way
 // a careful player would: from wherever the pointer stands, along path pixels
 // only, onto a red pixel, ten times, and on to the next level.
+#include "driventime.h"
 #include "gamecheck.h"
 #include "level.h"
 #include "random.h"
@@ -77,10 +78,12 @@ private Q_SLOTS:
         QFETCH(int, next);
         for (int seed = 1; seed <= 3; ++seed) {
             RandSeed(quint64(level) * 7 + seed);
+            TManualClock clock;
             TForm1 w;
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
             w.StartLevel(level);
+            QVERIFY(driven::settle(clock, w));
             QCOMPARE(w.levelLineWidth(), width);
             QCOMPARE(w.LevelLabel->text(), LevelCaption(level));
             w.StartBtnClick();
@@ -100,13 +103,13 @@ private Q_SLOTS:
                 pointer = route.back();
                 QTest::mouseMove(w.GameBox, pointer);
                 QCOMPARE(w.ProgressBar1->value(), prize);
+                if (prize < LinesOnLevel)
+                    QVERIFY(driven::settle(clock, w));
                 QVERIFY2(gamecheck::violation(w).isEmpty(), qPrintable(gamecheck::violation(w)));
             }
             QVERIFY(!w.levelStarted());
             QVERIFY(w.captionRunning());
-            QSignalSpy finished(&w, &TForm1::AnimationFinished);
-            QVERIFY(finished.wait(10000));
-            QVERIFY(!w.animationRunning());
+            QVERIFY(driven::settle(clock, w));
             QCOMPARE(w.levelNum(), next);
             QCOMPARE(w.LevelLabel->text(), LevelCaption(next));
             QCOMPARE(w.lines().size(), size_t(1));

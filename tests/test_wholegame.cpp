@@ -2,6 +2,7 @@
 // its window: three levels won, failures, the About dialog several times.
 // In the sanitizer build LeakSanitizer then looks for anything the game
 // allocated and lost; everything it made must be gone with the window.
+#include "driventime.h"
 #include "gamecheck.h"
 #include "random.h"
 #include "taboutform.h"
@@ -23,21 +24,12 @@
 
 namespace {
 
-bool settle(TForm1 &w)
-{
-    QSignalSpy finished(&w, &TForm1::AnimationFinished);
-    while (w.animationRunning())
-        if (!finished.wait(20000))
-            return false;
-    return true;
-}
-
 // Opens "?" and works the dialog: a few sayings forth and back, then OK.
 bool aboutOnce(TForm1 &w, int forth)
 {
     bool worked = false;
-    QTimer::singleShot(0, qApp, [&] {
-        auto *dlg = qobject_cast<TAboutForm *>(QApplication::activeModalWidget());
+    driven::inNextModal([&](QWidget *dialog) {
+        auto *dlg = qobject_cast<TAboutForm *>(dialog);
         if (!dlg)
             return;
         for (int i = 0; i < forth; ++i)
@@ -61,6 +53,7 @@ private Q_SLOTS:
     {
         // Start-up as the program does it: the main window, then the About
         // window, whose creation seeds the generator.
+        TManualClock clock;
         auto *form = new TForm1;
         form->setAttribute(Qt::WA_DeleteOnClose);
         QPointer<TForm1> alive(form);
@@ -89,10 +82,12 @@ private Q_SLOTS:
                     break;
                 }
                 QTest::mouseMove(form->GameBox, QPoint(form->lines().back().X2, form->lines().back().Y2));
+                if (k < 9)
+                    QVERIFY(driven::settle(clock, *form));
                 if (k == 2)
                     QTest::keyClick(form, Qt::Key_T, Qt::ControlModifier);
             }
-            QVERIFY(settle(*form));
+            QVERIFY(driven::settle(clock, *form));
             QVERIFY2(gamecheck::violation(*form).isEmpty(), qPrintable(gamecheck::violation(*form)));
         }
         QCOMPARE(failures, 3);

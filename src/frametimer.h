@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+class TManualClock;
+
+// The clock the game's animations run on: frames and pauses are deadlines on
+// it. The program runs on the real monotonic clock; a test installs a
+// TManualClock and advances it, and the frames due meanwhile follow at once,
+// in deadline order, with nobody waiting.
+class TFrameTimer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TFrameTimer(QObject *parent = nullptr);
+    ~TFrameTimer() override;
+
+    // Milliseconds on the animations' clock.
+    static qint64 Now();
+
+    // Timeout every `interval` ms from now on. Each deadline counts from the
+    // one before, not from when the last frame was handled, so that the time
+    // spent painting does not add up over a sequence.
+    void Start(int interval);
+    void Stop();
+    // Freezes the time left to the next deadline; Resume counts it down again.
+    void Pause();
+    void Resume();
+
+    bool IsActive() const { return active_; }
+    bool IsPaused() const { return paused_; }
+
+Q_SIGNALS:
+    void Timeout();
+
+private:
+    friend class TManualClock;
+
+    void Arm();
+    void Fire();
+
+    QTimer timer_; // drives the deadlines on the real clock only
+    TManualClock *manual_ = nullptr;
+    qint64 due_ = 0;
+    qint64 left_ = 0;
+    int interval_ = 0;
+    bool active_ = false;
+    bool paused_ = false;
+};

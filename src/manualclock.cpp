@@ -1,0 +1,46 @@
+#include "manualclock.h"
+
+#include "frametimer.h"
+
+#include <QCoreApplication>
+
+TManualClock *TManualClock::current_ = nullptr;
+
+TManualClock::TManualClock()
+{
+    Q_ASSERT(!current_);
+    current_ = this;
+}
+
+TManualClock::~TManualClock()
+{
+    // Timers that outlive the clock would wait for a time that never comes;
+    // they go back to the real clock from where they stand.
+    const QList<TFrameTimer *> timers = timers_;
+    current_ = nullptr;
+    for (TFrameTimer *t : timers) {
+        t->manual_ = nullptr;
+        if (t->active_ && !t->paused_) {
+            t->due_ = TFrameTimer::Now() + qMax<qint64>(0, t->due_ - now_);
+            t->Arm();
+        }
+    }
+}
+
+void TManualClock::Advance(qint64 ms)
+{
+    const qint64 target = now_ + ms;
+    for (;;) {
+        // The earliest deadline within reach; on a tie, the timer made first.
+        TFrameTimer *next = nullptr;
+        for (TFrameTimer *t : std::as_const(timers_))
+            if (t->active_ && !t->paused_ && t->due_ <= target && (!next || t->due_ < next->due_))
+                next = t;
+        if (!next)
+            break;
+        now_ = qMax(now_, next->due_);
+        next->Fire();
+        QCoreApplication::sendPostedEvents();
+    }
+    now_ = target;
+}
