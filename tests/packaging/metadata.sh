@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # The desktop metadata agree with each other and with the program: one
 # application id everywhere, the newest release is the project's version,
-# and the icon is the game's 64 x 64 picture with at most 256 colours in the
-# game's own field, path and prize colours.
+# the icon is the game's 64 x 64 picture with at most 256 colours in the
+# game's own field, path and prize colours, and one licence (the root
+# LICENSE, MIT) is named everywhere.
 #
-#   metadata.sh SOURCE_DIR METAINFO VERSION APP_ID
+#   metadata.sh SOURCE_DIR METAINFO VERSION APP_ID COPYRIGHT_FILE MAKER
 set -euo pipefail
-src=$1 metainfo=$2 version=$3 id=$4
+src=$1 metainfo=$2 version=$3 id=$4 copyright=$5 maker=$6
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-desktop="$src/packaging/linux/$id.desktop"
+desktop="$src/packaging/linux/$id.desktop.in"
 [ -f "$desktop" ] || fail "no desktop entry $id.desktop"
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry's icon is not $id"
 grep -qx "Name=Петлянка" "$desktop" || fail "the desktop entry's name is not Петлянка"
@@ -28,6 +29,30 @@ done
 xpath 'boolean(/component/content_rating[@type="oars-1.1"])' | grep -qx true || fail "no OARS content rating"
 shot=$(xpath 'string(/component/screenshots/screenshot[1]/image)')
 [[ $shot == https://* ]] || fail "the screenshot address '$shot' is not https"
+
+# The Debian changelog's newest entry is the same release as the metainfo's.
+changelog="$src/packaging/debian/changelog"
+[ "$(dpkg-parsechangelog -l "$changelog" -S Version)" = "$version" ] ||
+  fail "the newest entry in packaging/debian/changelog is not $version"
+released=$(xpath 'string(/component/releases/release[1]/@date)')
+[ "$(date -u -d "$(dpkg-parsechangelog -l "$changelog" -S Date)" +%F)" = "$released" ] ||
+  fail "the newest changelog entry is not dated $released, as the metainfo's release"
+
+# One licence: the root LICENSE is MIT's text, the metainfo names MIT for
+# the game and its own data, and the package's copyright file gives the
+# same text as Expat (Debian's name for it) with the maker as holder.
+license="$src/LICENSE"
+[ "$(head -n1 "$license")" = "MIT License" ] || fail "LICENSE is not the MIT licence"
+for tag in project_license metadata_license; do
+  [ "$(xpath "string(/component/$tag)")" = MIT ] || fail "the metainfo's $tag is not MIT"
+done
+grep -qx "Copyright: [0-9-]* $maker" "$copyright" || fail "the copyright file does not name $maker"
+grep -qx "License: Expat" "$copyright" || fail "the copyright file's licence is not Expat"
+# Debian's form indents the text by one space and writes an empty line as
+# a lone dot.
+body=$(sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 | sed 's/^ //; s/^\.$//')
+[ "$body" = "$(tail -n +5 "$license")" ] ||
+  fail "the copyright file's licence text is not the one in LICENSE"
 
 # The program tells the window system the same id (Wayland's app id).
 grep -qF "setDesktopFileName(QStringLiteral(\"$id\"))" "$src/src/main.cpp" ||
@@ -50,4 +75,4 @@ ico="$src/packaging/icons/$id.ico"
 [ "$(identify -format '%w %h' "$ico")" = "64 64" ] || fail "the .ico image is not 64 x 64"
 [ "$(od -An -tu2 -j12 -N2 "$ico" | tr -d ' ')" = 8 ] || fail "the .ico image does not have 256 colours"
 [ "$(identify -format '%[colors]' "$png")" -le 256 ] || fail "the icon has more than 256 colours"
-echo "one id $id throughout; release $version; icon 64 x 64 in the game's colours"
+echo "one id $id throughout; release $version; icon 64 x 64 in the game's colours; MIT throughout"
