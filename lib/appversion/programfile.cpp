@@ -264,6 +264,8 @@ TFoundVersion FindInElf(std::span<const std::uint8_t> File)
     if (ShOff != 0 && (ShNum == 0 || PhNum == PnXnum)) {
         if (ShEntSize < ShSize)
             R.Fail("section header size " + std::to_string(ShEntSize) + " is below " + std::to_string(ShSize));
+        // Checked whole first, so that adding a field's offset cannot wrap.
+        R.Need(ShOff, ShSize, "first section header");
         if (ShNum == 0)
             ShNum = Address(ShOff + (Is64 ? 32 : 20), "first section header");
         if (PhNum == PnXnum)
