@@ -12,8 +12,10 @@
 //     Info.Load(ThisModule());
 //     const TVersionFixedInfo &F = Info.GetFixedInfo();   // F.FileVersion[0..3]
 //
-// Load throws EResNotFound when the module carries no version resource and
-// EVersionParseError when the block is malformed. After a failed Load the
+// Load throws EResNotFound when the module carries no version resource,
+// EInvalidModule for an address in no module, EBadProgramFile for a damaged
+// note segment and EVersionParseError when the block is malformed. Any
+// resource it opened is released before it throws. After a failed Load the
 // object keeps what it had before, which is nothing for a fresh one.
 class TVersionInfo {
 public:
