@@ -1,5 +1,5 @@
 // Run under Wine by versioninfo-wine.sh. Prints, one per line:
-//   1. its own version, read with TVersionInfo::Load from its own module
+//   1. its own version, read with TVersionInfo::Load from its own instance
 //      handle (FindResourceW, LoadResource, LockResource), as the dump
 //      tool's JSON, for the script to compare with the Linux build's dump
 //      of the same block;
@@ -81,8 +81,15 @@ int main()
 {
     bool Ok = true;
     try {
+        // The program's instance handle, as a Windows program passes it;
+        // ThisModule() must name the same module.
+        const HMODULE Instance = GetModuleHandleW(nullptr);
+        if (ThisModule() != Instance) {
+            std::printf("ThisModule() is not the program's instance handle\n");
+            Ok = false;
+        }
         TVersionInfo Info;
-        Info.Load(ThisModule());
+        Info.Load(Instance);
         std::printf("%s\n", Json(Info).c_str());
     } catch (const std::exception &E) {
         std::printf("own version: %s\n", E.what());
