@@ -1,0 +1,49 @@
+# Pointer placement on Wayland (waylandpointerplacer.cpp), built into
+# petlyanka_ui where everything it needs is present: Qt's platform interface
+# headers (Debian: qt6-base-private-dev), the Wayland client library
+# (libwayland-dev), wayland-scanner (libwayland-bin) and the pointer
+# constraints protocol (wayland-protocols). Elsewhere the game starts play
+# from wherever the pointer is on Wayland, as Qt alone allows.
+if(NOT UNIX OR APPLE)
+  return()
+endif()
+
+find_package(PkgConfig QUIET)
+if(PkgConfig_FOUND)
+  pkg_check_modules(WAYLAND_CLIENT QUIET IMPORTED_TARGET wayland-client)
+  pkg_get_variable(WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
+endif()
+find_program(WAYLAND_SCANNER wayland-scanner)
+get_target_property(qt_gui_private_dirs Qt6::GuiPrivate INTERFACE_INCLUDE_DIRECTORIES)
+find_file(QT_PLATFORM_NATIVE_INTERFACE_H qpa/qplatformnativeinterface.h
+          PATHS ${qt_gui_private_dirs} NO_DEFAULT_PATH)
+set(pointer_constraints_xml
+    "${WAYLAND_PROTOCOLS_DIR}/unstable/pointer-constraints/pointer-constraints-unstable-v1.xml")
+
+if(NOT WAYLAND_CLIENT_FOUND OR NOT WAYLAND_SCANNER OR NOT QT_PLATFORM_NATIVE_INTERFACE_H
+   OR NOT WAYLAND_PROTOCOLS_DIR OR NOT EXISTS "${pointer_constraints_xml}")
+  message(STATUS "Wayland pointer placement: not built (needs wayland-client, wayland-scanner, "
+                 "wayland-protocols and Qt's private Gui headers)")
+  return()
+endif()
+message(STATUS "Wayland pointer placement: built")
+
+set(protocol_dir ${CMAKE_CURRENT_BINARY_DIR}/wayland)
+set(protocol_header ${protocol_dir}/pointer-constraints-unstable-v1-client-protocol.h)
+set(protocol_code ${protocol_dir}/pointer-constraints-unstable-v1-protocol.c)
+add_custom_command(
+  OUTPUT ${protocol_header} ${protocol_code}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${protocol_dir}
+  COMMAND ${WAYLAND_SCANNER} client-header ${pointer_constraints_xml} ${protocol_header}
+  COMMAND ${WAYLAND_SCANNER} private-code ${pointer_constraints_xml} ${protocol_code}
+  DEPENDS ${pointer_constraints_xml}
+  COMMENT "Generating the pointer constraints protocol code"
+  VERBATIM)
+# The generated code is compiled as part of waylandpointerplacer.cpp.
+set_source_files_properties(${protocol_code} PROPERTIES HEADER_FILE_ONLY ON)
+target_sources(petlyanka_ui PRIVATE waylandpointerplacer.cpp waylandpointerplacer.h
+                                    ${protocol_header} ${protocol_code})
+target_include_directories(petlyanka_ui PRIVATE ${protocol_dir})
+target_link_libraries(petlyanka_ui PRIVATE Qt6::GuiPrivate PkgConfig::WAYLAND_CLIENT)
+# Public: the Wayland tests expect placement where it is built.
+target_compile_definitions(petlyanka_ui PUBLIC PETLYANKA_WAYLAND_POINTER)
