@@ -1,0 +1,397 @@
+#!/usr/bin/env bash
+# Plays the real game under a real Wayland compositor with real input: sway
+# (headless) composes, a virtual pointer client of ours is the mouse, wtype
+# the keyboard, grim takes the screenshots. It checks that
+#   a. Enter with the pointer on the ground, then small moves, fails nothing:
+#      Start put the pointer on the path; the same with the pointer outside
+#      the window;
+#   b. the pointer, read back from a screenshot, is on the path's start;
+#   c. moves along the first segment reach the prize and a new prize appears;
+#   d. a jump to the ground darkens the window and the level restarts;
+#   e. a close at any moment of the dark frame, its pause, the restart with
+#      its prize grow and the caption flight ends the game with status 0;
+#   f. where the compositor never grants the lock (sway without a seat
+#      section), play starts from wherever the pointer is, as before.
+#
+#   play.sh GAME VPOINTER SHOTQUERY
+set -euo pipefail
+game=$1 vpointer=$2 shotquery=$3
+
+# Windows stand side by side, 640 x 480 each, five to a row: the game played
+# in a-d at the top left, then the games to close.
+cols=5
+app_id=io.github.petlyanka.Petlyanka
+# In the game's client area: the field's origin, the start of the path (the
+# Start button's centre) and a ground point farther from the start than the
+# first two segments and their prizes reach.
+fx=8 fy=25
+sx=$((fx + 403)) sy=$((fy + 83))
+gx=$((fx + 20)) gy=$((fy + 380))
+dark=404040 ground=00B700 path=C0C0C0 form=EFEFEF
+
+work=$(mktemp -d)
+processes=() # ended on exit, compositors last
+games=() closers=()
+cleanup() {
+  local pid
+  for pid in "${closers[@]}" "${games[@]}" "${processes[@]}"; do
+    # A process held still takes the signal once it goes on.
+    { kill "$pid" && kill -CONT "$pid"; } 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  local log
+  for log in "$work"/*.log; do
+    [ -s "$log" ] && { echo "--- ${log##*/}"; tail -n 20 "$log"; } >&2
+  done
+  exit 1
+}
+
+# start_compositor NAME WIDTH HEIGHT [CONFIG LINE...]: a headless sway with
+# the common configuration and the lines given, with a virtual pointer and a
+# keyboard of its own. Sets NAME_display, NAME_sway (sway's IPC socket),
+# NAME_in and NAME_out (the pointer's command and answer descriptors).
+#
+# sway refuses to run as root: as root it runs as nobody, in a runtime
+# directory of its own that only nobody (and root) can enter. Its clients
+# here stay root and name its socket by path.
+start_compositor() {
+  local name=$1 width=$2 height=$3 dir=$work/$1 socket= ipc= f i reply
+  shift 3
+  mkdir -m 0700 "$dir"
+  {
+    echo "output HEADLESS-1 mode ${width}x${height} position 0 0"
+    echo "xwayland disable"
+    echo "default_border none"
+    echo "default_floating_border none"
+    echo "focus_follows_mouse no"
+    echo "for_window [app_id=\"$app_id\"] floating enable"
+    # New windows wait where they appear and take no focus: keys go where
+    # the test sends them.
+    echo "no_focus [app_id=\"$app_id\"]"
+    printf '%s\n' "$@"
+  } >"$dir/config"
+  local as_sway=()
+  if [ "$(id -u)" -eq 0 ]; then
+    chmod 0711 "$work"
+    chown -R nobody: "$dir"
+    as_sway=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
+  fi
+  "${as_sway[@]}" env -i PATH=/usr/bin:/bin HOME="$dir" XDG_RUNTIME_DIR="$dir" \
+    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    sway -c "$dir/config" >"$work/sway-$name.log" 2>&1 </dev/null &
+  processes=($! "${processes[@]}")
+  for ((i = 0; i < 100; i++)); do
+    for f in "$dir"/wayland-* "$dir"/sway-ipc.*.sock; do
+      [ -S "$f" ] || continue
+      case $f in *sway-ipc*) ipc=$f ;; *) socket=$f ;; esac
+    done
+    [ -n "$socket" ] && [ -n "$ipc" ] && break
+    sleep 0.1
+  done
+  [ -n "$socket" ] && [ -n "$ipc" ] || fail "sway ($name) did not start"
+  printf -v "${name}_display" %s "$socket"
+  printf -v "${name}_sway" %s "$ipc"
+  printf -v "${name}_pid" %s "${processes[0]}"
+
+  # The mouse: one virtual pointer for the whole run, answering each command
+  # once sway has handled it.
+  mkfifo "$work/$name.in" "$work/$name.out"
+  WAYLAND_DISPLAY=$socket "$vpointer" "$width" "$height" <"$work/$name.in" >"$work/$name.out" \
+    2>"$work/vpointer-$name.log" &
+  processes=($! "${processes[@]}")
+  exec {i}>"$work/$name.in"
+  printf -v "${name}_in" %s "$i"
+  exec {i}<"$work/$name.out"
+  printf -v "${name}_out" %s "$i"
+  read -r -t 10 reply <&"$i" && [ "$reply" = ready ] || fail "the virtual pointer ($name) did not start"
+  # A keyboard that stays: sway gives the seat a keyboard only while one
+  # exists, and Qt takes keys only from a keyboard it saw arrive.
+  WAYLAND_DISPLAY=$socket wtype -s 600000 >"$work/keyboard-$name.log" 2>&1 &
+  processes=($! "${processes[@]}")
+  for ((i = 0; i < 100; i++)); do
+    [ "$(SWAYSOCK=$ipc swaymsg -t get_seats -r | jq '.[0].capabilities')" = 3 ] && return
+    sleep 0.1
+  done
+  fail "the seat of sway ($name) has no pointer and keyboard"
+}
+# Makes the compositor NAME the one the following commands talk to.
+use() {
+  local display=${1}_display sway=${1}_sway in=${1}_in out=${1}_out
+  export WAYLAND_DISPLAY=${!display} SWAYSOCK=${!sway}
+  vp_in=${!in} vp_out=${!out}
+}
+pointer() {
+  local reply
+  echo "$*" >&"$vp_in"
+  read -r -t 10 reply <&"$vp_out" || fail "the virtual pointer did not answer '$*'"
+  [ "$reply" = ok ] || [ "$reply" = sent ] || fail "virtual pointer: $reply"
+}
+
+# Starts a game; its pid is in $game_pid.
+start_game() {
+  "$game" >>"$work/game-$1.log" 2>&1 &
+  game_pid=$!
+  games+=("$game_pid")
+}
+# Waits until every game named by pid has its window up, then moves each to
+# its slot: slot[pid] is the slot's number, counted row by row.
+declare -A slot
+place_windows() {
+  local waiting=("$@") up k i pid
+  for ((i = 0; i < 300 && ${#waiting[@]}; i++)); do
+    up=$(swaymsg -t get_tree -r | jq -r --arg id "$app_id" \
+      '.. | objects | select(.app_id? == $id and .visible == true) | .pid')
+    for k in "${!waiting[@]}"; do
+      grep -qx "${waiting[$k]}" <<<"$up" && unset "waiting[$k]"
+    done
+    for pid in "${waiting[@]}"; do
+      kill -0 "$pid" 2>/dev/null || fail "a game ($pid) ended before its window appeared"
+    done
+    ((${#waiting[@]} == 0)) || sleep 0.1
+  done
+  ((${#waiting[@]} == 0)) || fail "the games' windows did not appear"
+  for pid in "$@"; do
+    swaymsg -q "[pid=$pid] move position $((slot[$pid] % cols * 640)) $((slot[$pid] / cols * 480))"
+  done
+}
+# Makes the window of the game with pid $1 the one questions are about.
+window() {
+  wx=$((slot[$1] % cols * 640)) wy=$((slot[$1] / cols * 480))
+}
+# Answers questions (see shotquery.cpp), one line each, about a screenshot
+# of the current window, in its client coordinates.
+ask() {
+  grim -t ppm -g "$wx,$wy 640x480" "$work/shot.ppm" || fail "grim failed"
+  "$shotquery" "$work/shot.ppm" "$@"
+}
+# await SECONDS PATTERN QUESTION...: asks until the answers match PATTERN
+# (BASH_REMATCH holds the match), for up to SECONDS; prints the last answers.
+await() {
+  local deadline=$((SECONDS + $1)) pattern=$2 answer
+  shift 2
+  while :; do
+    answer=$(ask "$@")
+    [[ $answer =~ $pattern ]] && { echo "$answer"; return 0; }
+    ((SECONDS < deadline)) || { echo "$answer"; return 1; }
+    sleep 0.05
+  done
+}
+# pointer_near X Y R: where a screenshot shows the pointer within R pixels
+# (up and left; more down and right, where its image hangs) of X, Y in the
+# current window: the tip of its image, less the tip's offset measured on the
+# ground; "none" without a pointer there. The box must hold field pixels only.
+pointer_near() {
+  local tx ty size=$(($3 + 60))
+  grim -t ppm -g "$((wx + $1 - $3)),$((wy + $2 - $3)) ${size}x$size" "$work/near.ppm" || fail "grim failed"
+  read -r tx ty < <("$shotquery" "$work/near.ppm" "cursor 0 0 $size $size")
+  [ "$tx" = none ] && { echo none; return; }
+  echo "$(($1 - $3 + tx - tip_dx)) $(($2 - $3 + ty - tip_dy))"
+}
+# await_pointer_on_start SECONDS WHAT [SLACK]: waits until the pointer is on
+# the path's start, or within SLACK pixels of it in each direction.
+await_pointer_on_start() {
+  local deadline=$((SECONDS + $1)) slack=${3:-0} at x y
+  while :; do
+    at=$(pointer_near $sx $sy 40)
+    if [ "$at" != none ]; then
+      read -r x y <<<"$at"
+      ((x - sx <= slack && sx - x <= slack && y - sy <= slack && sy - y <= slack)) && return 0
+    fi
+    ((SECONDS < deadline)) || fail "$2: the pointer is at ${at/ /,}, not on the path's start $sx,$sy"
+    sleep 0.05
+  done
+}
+# await_exit PID SECONDS: sets status to the exit status of the game with pid
+# PID once it has ended, waiting up to SECONDS; to "running" if it has not.
+await_exit() {
+  local i
+  for ((i = 0; i < $2 * 10; i++)); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  status=running
+  kill -0 "$1" 2>/dev/null && return
+  status=0
+  wait "$1" || status=$?
+}
+# Small moves around the start, which lie on the path's round end.
+wiggle() {
+  local d
+  for d in "4 0" "0 4" "-4 0" "0 -4" "3 -3" "-3 3"; do pointer by $d; done
+}
+not_failed() {
+  sleep 0.3
+  [ "$(ask "colour 2 240")" != $dark ] || fail "$1: the window darkened: the moves left the path"
+}
+
+# sway 1.7 lets clients lock the pointer only under a seat section.
+start_compositor placing 3200 1440 "seat * pointer_constraint enable"
+start_compositor refusing 640 480
+export XDG_RUNTIME_DIR=$work/client QT_QPA_PLATFORM=wayland
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+unset DISPLAY
+
+use placing
+start_game main
+main=$game_pid
+slot[$main]=0
+use refusing
+start_game refused
+refused=$game_pid
+slot[$refused]=0
+place_windows "$refused"
+use placing
+place_windows "$main"
+swaymsg -q "[pid=$main] focus"
+[ "$(swaymsg -t get_tree -r | jq -r --argjson pid "$main" '.. | objects | select(.pid? == $pid) | .name')" = Петлянка ] ||
+  fail "the window's title is not Петлянка"
+
+window "$main"
+read -r reds px py < <(await 30 '^[0-9]{3,} ' "red $fx $fy 624 415" || true)
+((${reds:-0} > 100)) || fail "no prize on the field"
+[ "$(ask "colour $gx $gy")" = $ground ] || fail "expected ground at $gx,$gy"
+# The pointer image's tip relative to the pointer, on the ground, once the
+# game has set its pointer image (the box holds only field pixels).
+pointer to $((wx + gx)) $((wy + gy))
+sleep 0.1
+tip=$(await 5 '^[0-9]+ [0-9]+$' "cursor $((gx - 12)) $((gy - 12)) 40 40") || fail "no pointer image on the field"
+read -r tx ty <<<"$tip"
+tip_dx=$((tx - gx)) tip_dy=$((ty - gy))
+
+# a: Enter on the ground, and a move on the ground that sway hands to the
+# game in the same turn as its answer to the lock, so that both reach Qt
+# together: the move is not judged. The game and sway are held still in turn
+# to line this up: Enter waits in the game's socket, the move in sway's, then
+# the game's lock request behind it.
+kill -STOP "$main"
+wtype -k Return
+kill -STOP "$placing_pid"
+pointer send 1 0
+kill -CONT "$main"
+sleep 0.2
+kill -CONT "$placing_pid"
+not_failed "Enter on the ground"
+await_pointer_on_start 5 "Enter on the ground"
+wiggle
+not_failed "Enter on the ground"
+echo "a: Enter on the ground put the pointer on the path's start; small moves stay on the path"
+
+# The games for e start meanwhile; their windows wait in the middle.
+moments=(jump:0.5 jump:1.5 jump:1.94 jump:2.0 jump:2.06 caption:0.05 caption:0.35)
+to_close=()
+for i in "${!moments[@]}"; do
+  start_game "close-$i"
+  to_close+=("$game_pid")
+  slot[$game_pid]=$((1 + i))
+done
+
+# c: along the first segment to the prize, in steps of at most 4 pixels.
+read -r steps step < <(awk -v dx=$((px - sx)) -v dy=$((py - sy)) \
+  'BEGIN { n = int(sqrt(dx * dx + dy * dy) / 4) + 1; print n, dx / n, dy / n }')
+for ((i = 0; i < steps; i++)); do pointer by $step; done
+answer=$(await 5 '^[0-9]{3,} ' "red $fx $fy 624 415") && read -r reds2 px2 py2 <<<"$answer" &&
+  [ "$px2,$py2" != "$px,$py" ] || fail "c: no new prize after reaching the first (${answer:-})"
+echo "c: the prize at $px,$py was reached; the new one is at $px2,$py2"
+
+# d: a jump onto the ground darkens the window, then the level restarts with
+# the Start button over the path's start and a full prize.
+pointer to $((wx + gx)) $((wy + gy))
+await 3 "^$dark\$" "colour 2 240" >/dev/null || fail "d: the window did not darken after the jump"
+await 5 "^$form.([0-9A-F]{6}).[0-9]{3,} " "colour 2 240" "colour $sx $sy" "red $fx $fy 624 415" >/dev/null &&
+  [ "${BASH_REMATCH[1]}" != $path ] || fail "d: the level did not restart after the dark frame"
+echo "d: the jump darkened the window and the level restarted"
+
+# a, b: Enter with the pointer outside the window, which sway then moves in
+# before it lets the game lock it; the pointer lands on the start exactly.
+pointer to $((wx + 640 + 100)) $((wy + 100))
+swaymsg -q "[pid=$main] focus"
+wtype -k Return
+await_pointer_on_start 5 "Enter outside the window"
+wiggle
+not_failed "Enter outside the window"
+echo "a, b: Enter with the pointer outside the window put it on the start, $sx,$sy"
+
+swaymsg -q "[pid=$main] kill"
+await_exit "$main" 10
+[ "$status" = 0 ] || fail "the game's status was $status after it was closed"
+
+# e: each game is closed at one moment after a jump to the ground (the dark
+# frame closes in about 1 s, the picture stays 1 s, then the level restarts
+# and its prize grows for 0.1 s; closes there once crashed the game) or
+# after Ctrl+T (the caption flies for about 0.6 s). First every game that
+# will jump gets its pointer placement.
+place_windows "${to_close[@]}"
+for i in "${!moments[@]}"; do
+  pid=${to_close[$i]}
+  [ "${moments[$i]%%:*}" = jump ] || continue
+  window "$pid"
+  swaymsg -q "[pid=$pid] focus"
+  wtype -k Return
+  await_pointer_on_start 5 "game $i"
+done
+# Past every placement's last step (a sync and a turn of the game's event
+# loop after the pointer shows on the start), so that the jumps are judged.
+sleep 0.3
+close_later() {
+  (sleep "$2"; swaymsg -q "[pid=$1] kill") &
+  closers+=($!)
+}
+for i in "${!moments[@]}"; do
+  [ "${moments[$i]%%:*}" = jump ] || continue
+  pid=${to_close[$i]}
+  window "$pid"
+  # The first move may only bring the pointer into the window.
+  pointer to $((wx + gx)) $((wy + gy))
+  pointer by 1 0
+  close_later "$pid" "${moments[$i]#*:}"
+done
+# Each game that jumped and is not closed within the second has darkened:
+# one screenshot of the band through the middle of the first two rows.
+sleep 0.2
+grim -t ppm -g "0,240 $((cols * 640))x481" "$work/band.ppm"
+for i in "${!moments[@]}"; do
+  [ "${moments[$i]%%:*}" = jump ] && [ "${moments[$i]%%.*}" != jump:0 ] || continue
+  window "${to_close[$i]}"
+  [ "$("$shotquery" "$work/band.ppm" "colour $((wx + 2)) $wy")" = $dark ] || fail "e: game $i did not darken after its jump"
+done
+for i in "${!moments[@]}"; do
+  [ "${moments[$i]%%:*}" = caption ] || continue
+  pid=${to_close[$i]}
+  swaymsg -q "[pid=$pid] focus"
+  wtype -M ctrl -k t -m ctrl
+  close_later "$pid" "${moments[$i]#*:}"
+done
+
+# f, while those closes wait: the lock is never granted, so after its time
+# the game gives up, the pointer stays where it was and the first move on
+# the ground fails, as where Wayland support is not built in.
+use refusing
+window "$refused"
+swaymsg -q "[pid=$refused] focus"
+pointer to $((wx + gx)) $((wy + gy))
+wtype -k Return
+sleep 1
+at=$(pointer_near $gx $gy 12)
+[ "$at" = "$gx $gy" ] || fail "f: the pointer moved to ${at/ /,} although the lock was never granted"
+pointer by 0 1
+await 3 "^$dark\$" "colour 2 240" >/dev/null || fail "f: the first move on the ground after Enter did not fail"
+swaymsg -q "[pid=$refused] kill"
+await_exit "$refused" 10
+[ "$status" = 0 ] || fail "f: the game's status was $status after it was closed"
+echo "f: without the lock, play started from the ground and the first move failed"
+
+use placing
+wait "${closers[@]}"
+closers=()
+for i in "${!moments[@]}"; do
+  await_exit "${to_close[$i]}" 10
+  [ "$status" = 0 ] ||
+    fail "e: closed ${moments[$i]#*:} s after its ${moments[$i]%%:*}, the game's status was $status"
+done
+echo "e: ${#moments[@]} games closed at moments from the dark frame to the caption flight all ended with status 0"
+echo PASS
