@@ -1,6 +1,8 @@
-// The main window on a real Wayland compositor (started by wayland.sh): it
-// is shown and exposed, Enter arms play although Wayland never lets a client
-// move the pointer, and the window closes cleanly.
+// The main window on a real Wayland compositor without any input device (a
+// headless Weston, started by wayland.sh, which offers no seat): it is shown
+// and exposed, with the frame Qt draws itself there; Enter arms play at once,
+// since there is no pointer to place, and the window closes cleanly.
+// tests/wayland plays the game where the compositor places the pointer.
 #include "tform1.h"
 
 #include <QtTest>
@@ -35,6 +37,9 @@ private Q_SLOTS:
         QTest::keyClick(form.get(), Qt::Key_Return);
         QVERIFY(form->levelStarted());
         QVERIFY(form->StartBtn->isHidden());
+        // Without a seat the compositor cannot place a pointer: play starts
+        // from wherever the pointer is, with nothing to wait for.
+        QVERIFY(!form->placingPointer());
         // Whatever the window asked the compositor for is handled now; the
         // game must still be armed and on level 1's first segment afterwards.
         QCoreApplication::processEvents();
@@ -42,7 +47,7 @@ private Q_SLOTS:
         QCOMPARE(form->levelNum(), 0);
         QCOMPARE(form->lines().size(), size_t(1));
         QVERIFY(!form->animationRunning());
-        // Wayland did not move the pointer for us.
+        QVERIFY(!form->placingPointer());
         QCOMPARE(QCursor::pos(), pointerBefore);
 
         QVERIFY(form->close());
