@@ -5,7 +5,8 @@
 #   a. Enter with the pointer on the ground, then small moves, fails nothing:
 #      Start put the pointer on the path; the same with the pointer outside
 #      the window;
-#   b. the pointer, read back from a screenshot, is on the path's start;
+#   b. the pointer, read back from a screenshot, is on the path's start,
+#      after Enter as after a click on a corner of the Start button;
 #   c. moves along the first segment reach the prize and a new prize appears;
 #   d. a jump to the ground darkens the window and the level restarts;
 #   e. a close at any moment of the dark frame, its pause, the restart with
@@ -324,15 +325,23 @@ await_exit "$main" 10
 # frame closes in about 1 s, the picture stays 1 s, then the level restarts
 # and its prize grows for 0.1 s; closes there once crashed the game) or
 # after Ctrl+T (the caption flies for about 0.6 s). First every game that
-# will jump gets its pointer placement.
+# will jump gets its pointer placement, by Enter or by a click on a corner
+# of the Start button, 38 pixels from the path's start (the click also gives
+# the focus).
 place_windows "${to_close[@]}"
 for i in "${!moments[@]}"; do
   pid=${to_close[$i]}
   [ "${moments[$i]%%:*}" = jump ] || continue
   window "$pid"
-  swaymsg -q "[pid=$pid] focus"
-  wtype -k Return
-  await_pointer_on_start 5 "game $i"
+  if ((i % 2)); then
+    pointer to $((wx + 377)) $((wy + 92))
+    pointer click
+    await_pointer_on_start 5 "game $i, Start clicked"
+  else
+    swaymsg -q "[pid=$pid] focus"
+    wtype -k Return
+    await_pointer_on_start 5 "game $i, Enter"
+  fi
 done
 # Past every placement's last step (a sync and a turn of the game's event
 # loop after the pointer shows on the start), so that the jumps are judged.

@@ -9,6 +9,7 @@
 //
 //   to X Y      move to output pixel X, Y (absolute)
 //   by DX DY    move by DX, DY pixels (relative; a locked pointer gets it too)
+//   click       press and release the left button
 //   send DX DY  move by DX, DY pixels and answer "sent" at once, without
 //               waiting for the compositor (which may be stopped)
 #include <wayland-client.h>
@@ -34,6 +35,8 @@ extern "C" {
 #pragma GCC diagnostic pop
 
 namespace {
+
+constexpr uint32_t LeftButton = 0x110; // BTN_LEFT in linux/input-event-codes.h
 
 struct Globals {
     wl_seat *seat = nullptr;
@@ -110,6 +113,10 @@ int main(int argc, char **argv)
                                                         2 * width, 2 * height);
             else
                 zwlr_virtual_pointer_v1_motion(pointer, Now(), wl_fixed_from_double(x), wl_fixed_from_double(y));
+        } else if (command == "click") {
+            zwlr_virtual_pointer_v1_button(pointer, Now(), LeftButton, WL_POINTER_BUTTON_STATE_PRESSED);
+            zwlr_virtual_pointer_v1_frame(pointer);
+            zwlr_virtual_pointer_v1_button(pointer, Now(), LeftButton, WL_POINTER_BUTTON_STATE_RELEASED);
         } else if (command == "send") {
             double x = 0, y = 0;
             if (!(in >> x >> y)) {
