@@ -41,7 +41,11 @@ bool Read(const char *name, Picture &picture)
     std::string magic;
     int maximum = 0;
     in >> magic >> picture.width >> picture.height >> maximum;
-    if (!in || magic != "P6" || maximum != 255 || picture.width <= 0 || picture.height <= 0)
+    // grim writes at most the output's size; anything far larger is not a
+    // screenshot, and its size would not be worth allocating.
+    constexpr int Largest = 16384;
+    if (!in || magic != "P6" || maximum != 255 || picture.width <= 0 || picture.height <= 0 ||
+        picture.width > Largest || picture.height > Largest)
         return false;
     in.get(); // the one white-space character before the pixels
     picture.rgb.assign(size_t(picture.width) * size_t(picture.height) * 3, 0);
