@@ -7,11 +7,15 @@
 //   petlyanka_firstframe [--colour RRGGBB] PROGRAM [ARGS...]
 // prints one line: "map_ms frame_ms vmhwm_kb".
 //
-// Watching from outside through the X server keeps both programs measured
-// the same way; polling a screenshot tool from a shell would cost more than
-// the start-ups being compared.
+// Watching from outside through the X server keeps every program measured
+// the same way. The window's contents are read only when the server reports
+// drawing into it (DAMAGE extension): polling them would keep the server and
+// this probe busy on a core the program being started needs.
 
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
+
+#include <poll.h>
 
 #include <csignal>
 #include <cstdio>
@@ -25,6 +29,8 @@
 #include <unistd.h>
 
 namespace {
+
+constexpr int TimeoutMs = 10000; // for the window to map and to show its frame
 
 double Now()
 {
@@ -66,6 +72,20 @@ bool ShowsFrame(xcb_connection_t *c, xcb_window_t w, bool anyColour, uint32_t co
     return found;
 }
 
+// The next event, or nullptr once `deadline` (on Now's clock) has passed.
+std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> NextEvent(xcb_connection_t *c, double deadline)
+{
+    for (;;) {
+        if (xcb_generic_event_t *ev = xcb_poll_for_event(c))
+            return {ev, &std::free};
+        const double left = deadline - Now();
+        if (left <= 0 || xcb_connection_has_error(c))
+            return {nullptr, &std::free};
+        pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+        poll(&fd, 1, static_cast<int>(left) + 1);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -88,6 +108,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no X server at $DISPLAY\n");
         return 2;
     }
+    const xcb_query_extension_reply_t *damage = xcb_get_extension_data(c, &xcb_damage_id);
+    if (!damage || !damage->present) {
+        std::fprintf(stderr, "the X server has no DAMAGE extension\n");
+        return 2;
+    }
+    std::free(xcb_damage_query_version_reply(
+        c, xcb_damage_query_version(c, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr));
+    const uint8_t damageNotify = damage->first_event + XCB_DAMAGE_NOTIFY;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     // Map notifications of every top-level window, without polling.
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
@@ -103,8 +131,9 @@ int main(int argc, char **argv)
 
     double mapped = -1, frame = -1;
     xcb_window_t window = XCB_NONE;
+    const double deadline = start + TimeoutMs;
     while (window == XCB_NONE) {
-        std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> ev(xcb_wait_for_event(c), &std::free);
+        const auto ev = NextEvent(c, deadline);
         if (!ev)
             break;
         if ((ev->response_type & 0x7F) == XCB_MAP_NOTIFY) {
@@ -112,12 +141,27 @@ int main(int argc, char **argv)
             mapped = Now() - start;
         }
     }
-    for (int tries = 0; window != XCB_NONE && tries < 20000; ++tries) {
-        if (ShowsFrame(c, window, anyColour, colour)) {
-            frame = Now() - start;
-            break;
+    if (window != XCB_NONE) {
+        // One notification each time the window's damage goes from none to
+        // some; subtracting it before reading the contents means drawing that
+        // lands after the read is reported again.
+        const xcb_damage_damage_t watch = xcb_generate_id(c);
+        xcb_damage_create(c, watch, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+        bool check = true; // it may have drawn already
+        while (frame < 0) {
+            if (check) {
+                xcb_damage_subtract(c, watch, XCB_NONE, XCB_NONE);
+                if (ShowsFrame(c, window, anyColour, colour)) {
+                    frame = Now() - start;
+                    break;
+                }
+            }
+            const auto ev = NextEvent(c, deadline);
+            if (!ev)
+                break;
+            check = (ev->response_type & 0x7F) == damageNotify
+                    && reinterpret_cast<xcb_damage_notify_event_t *>(ev.get())->damage == watch;
         }
-        usleep(500);
     }
     const long hwm = PeakRssKb(pid);
     kill(pid, SIGTERM);
