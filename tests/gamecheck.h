@@ -4,6 +4,7 @@
 #pragma once
 
 #include "level.h"
+#include "pathcheck.h"
 #include "tform1.h"
 
 #include <QImage>
@@ -13,16 +14,6 @@
 #include <vector>
 
 namespace gamecheck {
-
-// Distance from p to the segment a-b, in pixels.
-inline double distanceToSegment(QPointF p, QPointF a, QPointF b)
-{
-    const QPointF d = b - a;
-    const double len2 = QPointF::dotProduct(d, d);
-    const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / len2, 0.0, 1.0) : 0.0;
-    const QPointF q = a + t * d - p;
-    return std::hypot(q.x(), q.y());
-}
 
 // The rules every state of the main window obeys, settled or mid-animation.
 // Returns what is broken, or an empty string.
@@ -54,8 +45,7 @@ inline QString violation(const TForm1 &w)
         // segment, so the start lies within half a diagonal pixel of it.
         bool onEarlier = false;
         for (size_t j = 0; j < i && !onEarlier; ++j)
-            onEarlier = distanceToSegment(QPointF(s.X1, s.Y1), QPointF(lines[j].X1, lines[j].Y1),
-                                          QPointF(lines[j].X2, lines[j].Y2)) <= 0.7072;
+            onEarlier = pathcheck::distanceToSegment(QPointF(s.X1, s.Y1), lines[j]) <= 0.7072;
         if (!onEarlier)
             return QStringLiteral("segment %1 starts at %2,%3, on no earlier segment").arg(i).arg(s.X1).arg(s.Y1);
     }

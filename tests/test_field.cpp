@@ -2,14 +2,13 @@
 #include "field.h"
 #include "level.h"
 #include "path.h"
+#include "pathcheck.h"
 #include "random.h"
 #include "rounding.h"
 #include "scaledfield.h"
 
 #include <QPainter>
 #include <QtTest>
-#include <queue>
-#include <set>
 
 namespace {
 
@@ -32,31 +31,6 @@ double reach(const Field &f, QRgb colour, int cx, int cy)
             if (f.Pixel(x, y) == colour)
                 best = std::max(best, std::hypot(x + 0.5 - cx, y + 0.5 - cy));
     return best;
-}
-
-// Can the pointer go from `from` to a prize pixel through positions the game
-// accepts, one pixel step at a time?
-bool prizeReachable(const Field &f, QPoint from)
-{
-    std::set<std::pair<int, int>> seen;
-    std::queue<QPoint> todo;
-    todo.push(from);
-    seen.insert({from.x(), from.y()});
-    while (!todo.empty()) {
-        const QPoint p = todo.front();
-        todo.pop();
-        const MoveVerdict v = f.Judge(p.x(), p.y());
-        if (v == MoveVerdict::Prize)
-            return true;
-        if (v == MoveVerdict::OffPath)
-            continue;
-        for (QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
-            const QPoint q = p + d;
-            if (seen.insert({q.x(), q.y()}).second)
-                todo.push(q);
-        }
-    }
-    return false;
 }
 
 // A whole level of `width` from the generator on a field of `size` laid out
@@ -395,8 +369,14 @@ private Q_SLOTS:
                 AddLine(lines, g, width, last);
                 Field f;
                 f.Paint(QSize(624, 415), lines, 0.9999999999999999);
-                QVERIFY2(prizeReachable(f, QPoint(lines[0].X1, lines[0].Y1)),
-                         qPrintable(QString("seed %1, prize %2").arg(seed).arg(i + 1)));
+                // From the path's start, in four-way steps, the stricter walk.
+                const QPoint start(lines[0].X1, lines[0].Y1);
+                const QString where = QString("seed %1, prize %2").arg(seed).arg(i + 1);
+                const MoveVerdict there = f.Judge(start.x(), start.y());
+                QVERIFY2(there != MoveVerdict::OffPath, qPrintable(where));
+                QVERIFY2(there == MoveVerdict::Prize
+                             || !pathcheck::routeToPrize(f, start, pathcheck::Steps::FourWay).isEmpty(),
+                         qPrintable(where));
             }
         }
     }

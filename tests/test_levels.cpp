@@ -4,53 +4,13 @@
 #include "driventime.h"
 #include "gamecheck.h"
 #include "level.h"
+#include "pathcheck.h"
 #include "random.h"
 #include "tform1.h"
 
 #include <QtTest>
 #include <climits>
 #include <memory>
-#include <queue>
-
-namespace {
-
-// The shortest walk of single-pixel steps from `from` to a prize pixel whose
-// every step is judged on the path; empty when there is none. `from` itself
-// need not be path: only where the pointer goes is judged.
-QList<QPoint> routeToPrize(const Field &f, QPoint from)
-{
-    const int w = f.Size().width(), h = f.Size().height();
-    std::vector<int> parent(size_t(w) * h, -2);
-    std::queue<QPoint> open;
-    const auto index = [w](QPoint p) { return size_t(p.y()) * w + p.x(); };
-    parent[index(from)] = -1;
-    open.push(from);
-    while (!open.empty()) {
-        const QPoint p = open.front();
-        open.pop();
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-                const QPoint q = p + QPoint(dx, dy);
-                if (q.x() < 0 || q.y() < 0 || q.x() >= w || q.y() >= h || parent[index(q)] != -2)
-                    continue;
-                const MoveVerdict v = f.Judge(q.x(), q.y());
-                if (v == MoveVerdict::OffPath)
-                    continue;
-                parent[index(q)] = int(index(p));
-                if (v == MoveVerdict::Prize) {
-                    QList<QPoint> route;
-                    for (int i = int(index(q)); i >= 0; i = parent[size_t(i)])
-                        route.prepend(QPoint(i % w, i / w));
-                    route.removeFirst(); // where the pointer already is
-                    return route;
-                }
-                open.push(q);
-            }
-    }
-    return {};
-}
-
-} // namespace
 
 class TestLevels : public QObject
 {
@@ -87,12 +47,15 @@ private Q_SLOTS:
             QCOMPARE(w.levelLineWidth(), width);
             QCOMPARE(w.LevelLabel->text(), LevelCaption(level));
             w.StartBtnClick();
-            QPoint pointer(w.lines().front().X1, w.lines().front().Y1);
-            // The button puts the pointer on the path's start.
             QCoreApplication::processEvents();
             QVERIFY(w.levelStarted());
+            // The button put the system pointer on the path's start, where
+            // the game sees path: the walk begins from there.
+            QPoint pointer = w.GameBox->mapFromGlobal(QCursor::pos());
+            QCOMPARE(pointer, QPoint(w.lines().front().X1, w.lines().front().Y1));
+            QVERIFY(w.GameBox->field().Judge(pointer.x(), pointer.y()) != MoveVerdict::OffPath);
             for (int prize = 1; prize <= LinesOnLevel; ++prize) {
-                const QList<QPoint> route = routeToPrize(w.GameBox->field(), pointer);
+                const QList<QPoint> route = pathcheck::routeToPrize(w.GameBox->field(), pointer);
                 QVERIFY2(!route.isEmpty(), qPrintable(QString("seed %1: no way from %2,%3 to prize %4")
                                                           .arg(seed).arg(pointer.x()).arg(pointer.y()).arg(prize)));
                 for (qsizetype i = 0; i + 1 < route.size(); ++i)

@@ -1,5 +1,6 @@
 // The path generator and the width rule, without a window.
 #include "level.h"
+#include "pathcheck.h"
 #include "path.h"
 #include "random.h"
 #include "rounding.h"
@@ -16,16 +17,6 @@ const PathGeometry Design{QRect(374, 89, 75, 39), QRect(8, 25, 624, 415)};
 PathGeometry withField(QSize size)
 {
     return {Design.StartBtn, QRect(Design.GameBox.topLeft(), size)};
-}
-
-// Distance from (px, py) to the segment, in pixels.
-double distanceToSegment(const TLine &s, double px, double py)
-{
-    const double dx = s.X2 - s.X1, dy = s.Y2 - s.Y1;
-    const double len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? ((px - s.X1) * dx + (py - s.Y1) * dy) / len2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(s.X1 + t * dx - px, s.Y1 + t * dy - py);
 }
 
 TLines makeLevel(const PathGeometry &g, int width, int segments, int *attempts = nullptr)
@@ -124,53 +115,70 @@ private Q_SLOTS:
         }
     }
 
+    // Replays the generator by hand from its documented rules, every attempt
+    // of every segment of a level, rejected candidates included: per attempt
+    // Random(n) and Random(length) (only for n > 0), then Random(100) for the
+    // turn, Random(2) for its side and Random((n + 2) * 30) for the length.
     void drawsInTheDocumentedOrder()
     {
-        // Replays the draws of the first accepted candidate by hand: Random(100)
-        // for the turn, Random(2) for its side, Random(60) for the length at n = 0;
-        // then for the second segment Random(1), Random(length) first.
-        int checked = 0;
-        for (int seed = 1; seed <= 200 && checked < 20; ++seed) {
+        const int h = 50 / 2;
+        int firstTried = 0, rejected = 0, branchesChecked = 0;
+        for (int seed = 1; seed <= 40; ++seed) {
             RandSeed(seed);
-            TLines lines;
+            TLines made;
             QPoint last(-500, -500);
-            if (AddLine(lines, Design, 50, last) != 1)
-                continue;
-            RandSeed(seed);
-            double alpha = (Random(100) + 40) * std::numbers::pi / 180.0;
-            if (Random(2) > 0)
-                alpha = -alpha;
-            const int length = 80 + Random(60);
-            const TLine &s = lines[0];
-            QCOMPARE(s.X2, 403 + int(RoundHalfEven(std::cos(alpha) * length)));
-            QCOMPARE(s.Y2, 83 + int(RoundHalfEven(std::sin(alpha) * length)));
-            QCOMPARE(s.Width, 50);
-            QCOMPARE(last, QPoint(s.X2, s.Y2));
+            std::vector<int> attempts;
+            for (int i = 0; i < LinesOnLevel; ++i)
+                attempts.push_back(AddLine(made, Design, 50, last));
 
-            // The second segment's first attempt, if it is the accepted one.
-            RandSeed(seed * 7919 + 1);
-            TLines two = lines;
-            QPoint last2 = last;
-            if (AddLine(two, Design, 50, last2) == 1) {
-                RandSeed(seed * 7919 + 1);
-                QCOMPARE(Random(1), 0); // with one segment the branch is always off it
-                const int odx = s.X2 - s.X1, ody = s.Y2 - s.Y1;
-                const double base = odx == 0 ? std::numbers::pi / 2 : std::atan(double(ody) / odx);
-                const int oldLength = int(RoundHalfEven(std::sqrt(double(odx) * odx + double(ody) * ody)));
-                const double k = double(Random(oldLength)) / oldLength;
-                const int x1 = int(RoundHalfEven(odx * k + s.X1));
-                const int y1 = int(RoundHalfEven(ody * k + s.Y1));
-                double a = (Random(100) + 40) * std::numbers::pi / 180.0;
-                if (Random(2) > 0)
-                    a = -a;
-                a += base;
-                const int len = 15 + 80 + Random(90);
-                QCOMPARE(two[1], (TLine{x1, y1, x1 + int(RoundHalfEven(std::cos(a) * len)),
-                                        y1 + int(RoundHalfEven(std::sin(a) * len)), 50}));
+            RandSeed(seed);
+            TLines replayed;
+            QPoint replayedLast(-500, -500);
+            for (int n = 0; n < LinesOnLevel; ++n) {
+                TLine candidate;
+                int tries = 0;
+                for (bool accepted = false; !accepted;) {
+                    ++tries;
+                    double base = 0.0;
+                    int x1 = 403, y1 = 83;
+                    if (n > 0) {
+                        const TLine &old = replayed[size_t(Random(n))];
+                        const int odx = old.X2 - old.X1, ody = old.Y2 - old.Y1;
+                        base = odx == 0 ? std::numbers::pi / 2 : std::atan(double(ody) / odx);
+                        const int oldLength = int(RoundHalfEven(std::sqrt(double(odx) * odx + double(ody) * ody)));
+                        const double k = double(Random(oldLength)) / oldLength;
+                        x1 = int(RoundHalfEven(odx * k + old.X1));
+                        y1 = int(RoundHalfEven(ody * k + old.Y1));
+                    }
+                    double alpha = (Random(100) + 40) * std::numbers::pi / 180.0;
+                    if (Random(2) > 0)
+                        alpha = -alpha;
+                    alpha += base;
+                    const int length = n * 15 + 80 + Random((n + 2) * 30);
+                    candidate = TLine{x1, y1, x1 + int(RoundHalfEven(std::cos(alpha) * length)),
+                                      y1 + int(RoundHalfEven(std::sin(alpha) * length)), 50};
+                    accepted = h < candidate.X2 && candidate.X2 < 624 - h && h < candidate.Y2
+                        && candidate.Y2 < 415 - h && std::abs(candidate.X2 - replayedLast.x()) > 50
+                        && std::abs(candidate.Y2 - replayedLast.y()) > 50;
+                }
+                replayed.push_back(candidate);
+                replayedLast = QPoint(candidate.X2, candidate.Y2);
+                const QString where = QString("seed %1, segment %2").arg(seed).arg(n);
+                QVERIFY2(made[size_t(n)] == candidate, qPrintable(where));
+                QVERIFY2(attempts[size_t(n)] == tries, qPrintable(where));
+                if (n == 1) {
+                    ++branchesChecked;
+                    firstTried += tries == 1;
+                    rejected += tries > 1;
+                }
             }
-            ++checked;
+            QCOMPARE(last, replayedLast);
         }
-        QVERIFY(checked >= 10);
+        // The second segment, the first to branch, was checked both when its
+        // first candidate was taken and after rejected ones.
+        QCOMPARE(branchesChecked, 40);
+        QVERIFY(firstTried > 0);
+        QVERIFY(rejected > 0);
     }
 
     void acceptanceBounds_data()
@@ -238,7 +246,7 @@ private Q_SLOTS:
                     // Starts on an earlier segment, up to the rounding of its point.
                     double nearest = 1e9;
                     for (size_t j = 0; j < i; ++j)
-                        nearest = std::min(nearest, distanceToSegment(lines[j], s.X1, s.Y1));
+                        nearest = std::min(nearest, pathcheck::distanceToSegment(QPointF(s.X1, s.Y1), lines[j]));
                     QVERIFY2(nearest <= 0.75, qPrintable(QString("seed %1 segment %2 is %3 px off").arg(seed).arg(i).arg(nearest)));
                 }
                 const int length = int(RoundHalfEven(std::hypot(s.X2 - s.X1, s.Y2 - s.Y1)));
