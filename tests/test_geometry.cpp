@@ -11,6 +11,25 @@
 #include <QtTest>
 #include <memory>
 
+namespace {
+
+// Start's pointer placement without the pointer: on a scaled screen the
+// offscreen platform reports the move it makes at the wrong place (device
+// pixels taken for logical ones), which would fail play off the path. Where
+// Start puts the pointer is checked elsewhere, unscaled.
+class PointerStaysPut : public TPointerPlacer
+{
+public:
+    Result Place(QWidget *, QPoint) override { return Result::Placed; }
+};
+
+std::unique_ptr<TPointerPlacer> pointerStaysPut()
+{
+    return std::make_unique<PointerStaysPut>();
+}
+
+} // namespace
+
 class TestGeometry : public QObject
 {
     Q_OBJECT
@@ -58,6 +77,7 @@ private Q_SLOTS:
         RandSeed(quint64(level) * 31 + devicePixels.width());
         TManualClock clock;
         auto w = std::make_unique<TForm1>();
+        w->SetPointerPlacer(pointerStaysPut());
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         const qreal dpr = w->devicePixelRatio();
@@ -65,10 +85,16 @@ private Q_SLOTS:
                                                      : (QSizeF(devicePixels) / dpr).toSize();
         w->resize(logical);
         QTRY_COMPARE(w->size(), logical);
+        // The frames of the prize growing in are not looked at here, and at
+        // 8K each would cost a paint of tens of millions of device pixels:
+        // the window paints again once the level is played, and what it
+        // shows then is compared pixel by pixel.
+        w->setUpdatesEnabled(false);
         w->StartLevel(level);
         QVERIFY(driven::settle(clock, *w));
         w->StartBtnClick();
         QCoreApplication::processEvents();
+        QVERIFY(w->levelStarted());
         // Nine prizes: the level then holds all ten segments, the longest the
         // generator makes.
         for (int k = 1; k < LinesOnLevel; ++k) {
@@ -79,6 +105,7 @@ private Q_SLOTS:
             QVERIFY2(gamecheck::violation(*w).isEmpty(), qPrintable(gamecheck::violation(*w)));
         }
         QVERIFY(w->levelStarted());
+        w->setUpdatesEnabled(true);
         // Every segment was made for the field as it is now.
         for (int i = 0; i < LinesOnLevel; ++i)
             QCOMPARE(w->fieldSizeAt(i), w->GameBox->size());
@@ -94,17 +121,23 @@ private Q_SLOTS:
         RandSeed(5);
         TManualClock clock;
         TForm1 w;
+        w.SetPointerPlacer(pointerStaysPut());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const qreal dpr = w.devicePixelRatio();
         w.resize((QSizeF(7680, 4320) / dpr).toSize());
         QTRY_VERIFY(w.width() > 3000);
+        // As in extremeWindow: no 8K frames nobody looks at.
+        w.setUpdatesEnabled(false);
         w.StartBtnClick();
         QCoreApplication::processEvents();
+        QVERIFY(w.levelStarted());
         for (int k = 0; k < 5; ++k) {
             w.GameBoxMouseMove(w.lines().back().X2, w.lines().back().Y2);
             QVERIFY(driven::settle(clock, w));
         }
+        QCOMPARE(w.lines().size(), size_t(6));
+        w.setUpdatesEnabled(true);
         const TLines made = w.lines();
         w.resize(640, 480);
         QTRY_COMPARE(w.size(), QSize(640, 480));
