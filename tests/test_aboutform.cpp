@@ -1,14 +1,15 @@
 #include "aboutcredits.h"
+#include "driventime.h"
 #include "random.h"
 #include "taboutform.h"
 #include "tform1.h"
 #include "tversioninfo.h"
 #include "tversionresource.h"
+#include "urlcatcher.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QMessageBox>
-#include <QTimer>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <numeric>
@@ -18,19 +19,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString DesignCaption = u"Программа Петлянка v1.0"_s;
-
-// Stands in for the system's open-document service: records what reaches it.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl &url) { urls.append(url); }
-};
-
-const QStringList CaughtSchemes{u"http"_s, u"https"_s, u"file"_s, u"ftp"_s, u"mailto"_s, u"smb"_s,
-                                u"javascript"_s, u"data"_s};
 
 QString shownSaying(const TAboutForm &form)
 {
@@ -46,13 +34,6 @@ int drawnSoFar(const TAboutForm &form)
 {
     const auto &c = form.sayings().showCounters();
     return std::accumulate(c.begin(), c.end(), 0);
-}
-
-// Runs `act` inside the modal event loop about to start, with the modal
-// widget it finds there.
-void whenModal(std::function<void(QWidget *modal)> act)
-{
-    QTimer::singleShot(0, qApp, [act] { act(QApplication::activeModalWidget()); });
 }
 
 } // namespace
@@ -206,7 +187,7 @@ void TestAboutForm::versionFailureShowsMessageBox()
 {
     // Without a reporter the player gets a modal message box naming the fault.
     QString boxText;
-    whenModal([&boxText](QWidget *modal) {
+    driven::inNextModal([&boxText](QWidget *modal) {
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             boxText = box->text();
             box->accept();
@@ -319,7 +300,7 @@ void TestAboutForm::closesWithOk()
     if (how == u"enter again") {
         // Closed last time with the focus on ">": the next opening still
         // answers Enter with OK.
-        whenModal([&form](QWidget *) {
+        driven::inNextModal([&form](QWidget *) {
             form.NextBtn->setFocus();
             form.reject();
         });
@@ -332,7 +313,7 @@ void TestAboutForm::closesWithOk()
     QVERIFY(!form.BitBtn1->icon().isNull());
     QVERIFY(form.BitBtn1->isDefault());
 
-    whenModal([&form, how](QWidget *modal) {
+    driven::inNextModal([&form, how](QWidget *modal) {
         QCOMPARE(modal, &form);
         if (how == u"click") {
             QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
@@ -350,8 +331,6 @@ void TestAboutForm::closesWithOk()
         } else {
             QTest::keyClick(form.focusWidget(), Qt::Key_Enter);
         }
-        if (form.isVisible())
-            form.reject(); // so that a failure ends the loop
     });
     QCOMPARE(form.exec(), int(QDialog::Accepted));
 }
@@ -404,7 +383,7 @@ void TestAboutForm::reopeningKeepsCounters()
 {
     TAboutForm form(nullptr, ThisModule(), recorder());
     for (int opening = 1; opening <= 3; ++opening) {
-        whenModal([&form](QWidget *) {
+        driven::inNextModal([&form](QWidget *) {
             QTest::mouseClick(form.NextBtn, Qt::LeftButton);
             QTest::mouseClick(form.NextBtn, Qt::LeftButton);
             form.BitBtn1->click();
@@ -429,18 +408,23 @@ void TestAboutForm::links_data()
 
     QTest::newRow("Label5 as built") << u"Label5"_s << QString() << true;
     QTest::newRow("Label7 as built") << u"Label7"_s << QString() << true;
-    QTest::newRow("http") << u"Label5"_s << u"http://example.org/a?b=1"_s << true;
-    QTest::newRow("https with port") << u"Label7"_s << u"https://example.org:8443/"_s << true;
-    QTest::newRow("file") << u"Label5"_s << u"file:///etc/passwd"_s << false;
-    QTest::newRow("file with a host") << u"Label7"_s << u"file://localhost/etc/passwd"_s << false;
-    QTest::newRow("smb") << u"Label5"_s << u"smb://server/share"_s << false;
-    QTest::newRow("ftp") << u"Label7"_s << u"ftp://example.org/"_s << false;
-    QTest::newRow("mailto") << u"Label5"_s << u"mailto:someone@example.org"_s << false;
-    QTest::newRow("javascript") << u"Label5"_s << u"javascript:alert(1)"_s << false;
-    QTest::newRow("data") << u"Label7"_s << u"data:text/html,hi"_s << false;
-    QTest::newRow("no host") << u"Label5"_s << u"https://"_s << false;
-    QTest::newRow("no scheme") << u"Label5"_s << u"example.org"_s << false;
-    QTest::newRow("a path") << u"Label7"_s << u"/usr/bin/xterm"_s << false;
+    // The addresses the configure step is tested with, on either link, with
+    // the window's own verdict on each.
+    QFile table(QStringLiteral(WEB_ADDRESSES));
+    if (!table.open(QIODevice::ReadOnly | QIODevice::Text))
+        qFatal("cannot read %s", WEB_ADDRESSES);
+    static const QRegularExpression row(u"^[a-z]+ +([a-z]+) +(.+)$"_s);
+    int rows = 0;
+    while (!table.atEnd()) {
+        const QRegularExpressionMatch m = row.match(QString::fromUtf8(table.readLine()).trimmed());
+        if (!m.hasMatch())
+            continue;
+        ++rows;
+        QTest::addRow("%s", qPrintable(m.captured(2)))
+            << (rows % 2 ? u"Label5"_s : u"Label7"_s) << m.captured(2) << (m.captured(1) == u"accepted"_s);
+    }
+    if (rows < 10)
+        qFatal("only %d addresses in %s", rows, WEB_ADDRESSES);
 }
 
 void TestAboutForm::links()
@@ -450,12 +434,6 @@ void TestAboutForm::links()
     QFETCH(bool, handedOver);
 
     UrlCatcher catcher;
-    for (const QString &scheme : CaughtSchemes)
-        QDesktopServices::setUrlHandler(scheme, &catcher, "open");
-    const auto unset = qScopeGuard([] {
-        for (const QString &scheme : CaughtSchemes)
-            QDesktopServices::unsetUrlHandler(scheme);
-    });
 
     TAboutForm form(nullptr, ThisModule(), recorder());
     form.show();
@@ -510,7 +488,7 @@ void TestAboutForm::openedFromMainWindow()
 
     bool wasModal = false;
     QString shown;
-    whenModal([&](QWidget *modal) {
+    driven::inNextModal([&](QWidget *modal) {
         wasModal = modal == &AboutForm && AboutForm.isModal();
         shown = AboutForm.Memo1->toPlainText();
         // The main window takes no input meanwhile. Clicked through its
@@ -518,8 +496,6 @@ void TestAboutForm::openedFromMainWindow()
         QTest::mouseClick(Form1.windowHandle(), Qt::LeftButton, {},
                           Form1.StartBtn->geometry().center());
         QTest::keyClick(&AboutForm, Qt::Key_Return);
-        if (AboutForm.isVisible())
-            AboutForm.reject();
     });
     if (byLabel)
         QTest::mouseClick(Form1.LevelLabel1, Qt::LeftButton);
