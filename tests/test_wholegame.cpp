@@ -9,6 +9,7 @@
 #include "tform1.h"
 
 #include <QtTest>
+#include <chrono>
 #include <memory>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -111,6 +112,39 @@ private Q_SLOTS:
         // holds any more is a leak.
         QCOMPARE(__lsan_do_recoverable_leak_check(), 0);
 #endif
+    }
+
+    // Start-up as the program does it, with nothing seeded by hand: the
+    // About window's creation seeds the shared generator from the clock's
+    // millisecond tick count, and the main window's first show draws the
+    // first path from it.
+    void startUpSeedsFromTheClock()
+    {
+        const auto ticks = [] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch()).count();
+        };
+        // A known state that start-up must replace.
+        RandSeed(7);
+        TForm1 form;
+        const qint64 before = ticks();
+        TAboutForm about(&form, ThisModule(), [](const QString &) {});
+        const qint64 after = ticks();
+        form.SetAboutForm(&about);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.lines().size(), size_t(1));
+        // A tick of those the creation spanned reproduces the first path.
+        const PathGeometry geometry{form.StartBtn->geometry(), form.GameBox->geometry()};
+        bool found = false;
+        for (qint64 tick = before; tick <= after && !found; ++tick) {
+            RandSeed(quint64(tick));
+            TLines lines;
+            QPoint last(-500, -500);
+            AddLine(lines, geometry, form.levelLineWidth(), last);
+            found = lines == form.lines();
+        }
+        QVERIFY2(found, qPrintable(QStringLiteral("the first path comes from no tick in %1..%2").arg(before).arg(after)));
     }
 };
 
