@@ -82,15 +82,25 @@ capture_with_prize() {
 }
 
 # Pixels of the given colour (e.g. FF0000) inside a region of the screen, as
-# "count meanx meany" in screen coordinates; "0 -1 -1" when there are none.
+# "count x y", x y the middle of the box around them in screen coordinates
+# (the centre of a disc such as the prize); "0 -1 -1" when there are none.
+# ImageMagick counts and boxes them itself: listing every pixel as text for
+# a script to sift took seconds.
 colour_centroid() {
-  local colour=$1 x=$2 y=$3 w=$4 h=$5 shot
-  shot=$(mktemp --suffix=.png)
-  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shot"
-  convert "$shot" -depth 8 txt:- | awk -v c="#$colour" -v ox="$x" -v oy="$y" '
-    index($0, c) { split($1, p, /[,:]/); n++; sx += p[1]; sy += p[2] }
-    END { if (n) printf "%d %d %d\n", n, ox + sx / n, oy + sy / n; else print "0 -1 -1" }'
-  rm -f "$shot"
+  local colour=$1 x=$2 y=$3 w=$4 h=$5 count box
+  read -r count box < <(import -window root -crop "${w}x${h}+${x}+${y}" +repage png:- |
+    convert png:- -fill black +opaque "#$colour" -fill white -opaque "#$colour" -colorspace Gray \
+      -format '%[fx:round(mean*w*h)] %@\n' info: 2>/dev/null)
+  if [ "${count:-0}" -eq 0 ]; then
+    echo "0 -1 -1"
+    return
+  fi
+  # box: WxH+X+Y
+  local bw=${box%%x*} rest=${box#*x}
+  local bh=${rest%%+*} bx=${rest#*+}
+  local by=${bx#*+}
+  bx=${bx%%+*}
+  echo "$count $((x + bx + bw / 2)) $((y + by + bh / 2))"
 }
 
 # The colour of one screen pixel as RRGGBB.
