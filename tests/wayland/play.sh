@@ -167,7 +167,7 @@ window() {
 # Answers questions (see shotquery.cpp), one line each, about a screenshot
 # of the current window, in its client coordinates.
 ask() {
-  grim -t ppm -g "$wx,$wy 640x480" "$work/shot.ppm" || fail "grim failed"
+  grim -c -t ppm -g "$wx,$wy 640x480" "$work/shot.ppm" || fail "grim failed"
   "$shotquery" "$work/shot.ppm" "$@"
 }
 # await SECONDS PATTERN QUESTION...: asks until the answers match PATTERN
@@ -182,13 +182,14 @@ await() {
     sleep 0.05
   done
 }
-# pointer_near X Y R: where a screenshot shows the pointer within R pixels
+# pointer_near X Y R: where a screenshot with the pointer drawn in (headless
+# sway draws it into the output anyway) shows the pointer within R pixels
 # (up and left; more down and right, where its image hangs) of X, Y in the
 # current window: the tip of its image, less the tip's offset measured on the
 # ground; "none" without a pointer there. The box must hold field pixels only.
 pointer_near() {
   local tx ty size=$(($3 + 60))
-  grim -t ppm -g "$((wx + $1 - $3)),$((wy + $2 - $3)) ${size}x$size" "$work/near.ppm" || fail "grim failed"
+  grim -c -t ppm -g "$((wx + $1 - $3)),$((wy + $2 - $3)) ${size}x$size" "$work/near.ppm" || fail "grim failed"
   read -r tx ty < <("$shotquery" "$work/near.ppm" "cursor 0 0 $size $size")
   [ "$tx" = none ] && { echo none; return; }
   echo "$(($1 - $3 + tx - tip_dx)) $(($2 - $3 + ty - tip_dy))"
