@@ -805,7 +805,7 @@ private Q_SLOTS:
         qInfo("MONKEY_SEED=%llu", seed);
     }
 
-    // All kinds of play, careless half of the time.
+    // All kinds of play, careless for about a third of the level attempts.
     void mixedSession()
     {
         const int events = int(envNumber("MONKEY_EVENTS", MixedEvents));
