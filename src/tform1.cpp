@@ -73,10 +73,48 @@ void TForm1::showEvent(QShowEvent *event)
     // A window restored from the task bar is shown by the system, not by the
     // program; only the program's own show starts the game.
     if (!event->spontaneous()) {
+        if (QWindow *handle = windowHandle())
+            handle->installEventFilter(this);
         closing_ = false;
         setUpdatesEnabled(true);
         FormShow();
     }
+}
+
+bool TForm1::event(QEvent *event)
+{
+    if (event->type() != QEvent::UpdateRequest)
+        return QWidget::event(event);
+    ++painting_;
+    const bool handled = QWidget::event(event);
+    --painting_;
+    return handled;
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != windowHandle())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Expose: {
+        ++painting_;
+        // An expose repaints at once: the window's own handling, counted.
+        const bool handled = static_cast<QObject *>(watched)->event(event);
+        --painting_;
+        return handled;
+    }
+    case QEvent::Close:
+        if (painting_ == 0)
+            break;
+        // Closed from inside a paint: the close waits until the paint is
+        // done and the event loop hands it over again.
+        event->ignore();
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return true;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

@@ -758,6 +758,38 @@ private Q_SLOTS:
         QCOMPARE(w.findChildren<TFlyingCaption *>().size(), 0);
     }
 
+    // A close that the platform hands over from inside a paint (Wayland's
+    // backing store reads the compositor's events while it waits for a
+    // buffer) waits until the paint is done, then closes the window.
+    void closeDuringAPaintWaitsForIt()
+    {
+        TForm1 &w = shown();
+        struct Closer : QObject
+        {
+            TForm1 *form;
+            bool asked = false;
+            bool closedInPaint = false;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint && !asked) {
+                    asked = true;
+                    QCloseEvent close;
+                    QCoreApplication::sendEvent(form->windowHandle(), &close);
+                    closedInPaint = !form->isVisible();
+                }
+                return false;
+            }
+        } closer;
+        closer.form = &w;
+        w.GameBox->installEventFilter(&closer);
+        w.GameBox->repaint();
+        QVERIFY(closer.asked);
+        QVERIFY(!closer.closedInPaint);
+        QVERIFY(w.isVisible());
+        QTRY_VERIFY(!w.isVisible());
+        QVERIFY(w.windowHandle() == nullptr || !w.windowHandle()->isVisible());
+    }
+
     void closingWithDeleteOnCloseReleasesTheWindow()
     {
         auto *w = new TForm1;

@@ -12,7 +12,9 @@
 #   e. a close at any moment of the dark frame, its pause, the restart with
 #      its prize grow and the caption flight ends the game with status 0;
 #   f. where the compositor never grants the lock (sway without a seat
-#      section), play starts from wherever the pointer is, as before.
+#      section), play starts from wherever the pointer is, as before;
+#   g. a close that comes while the game's paint waits for the compositor
+#      ends the game with status 0.
 #
 #   play.sh GAME VPOINTER SHOTQUERY
 set -euo pipefail
@@ -404,4 +406,29 @@ for i in "${!moments[@]}"; do
     fail "e: closed ${moments[$i]#*:} s after its ${moments[$i]%%:*}, the game's status was $status"
 done
 echo "e: ${#moments[@]} games closed at moments from the dark frame to the caption flight all ended with status 0"
+
+# g: a close that reaches the game while its painting waits for sway to hand
+# back a buffer. Qt's Wayland backing store reads the compositor's events
+# while it waits, the close among them: sway is held still during a caption
+# flight, so that the game's frames pile up and its next paint waits, and the
+# close is queued behind them.
+use refusing
+start_game stalled
+stalled=$game_pid
+slot[$stalled]=0
+place_windows "$stalled"
+swaymsg -q "[pid=$stalled] focus"
+wtype -M ctrl -k t -m ctrl
+sleep 0.1
+kill -STOP "$refusing_pid"
+sleep 0.3
+swaymsg -q "[pid=$stalled] kill" &
+closers+=($!)
+sleep 0.2
+kill -CONT "$refusing_pid"
+wait "${closers[@]}"
+closers=()
+await_exit "$stalled" 10
+[ "$status" = 0 ] || fail "g: closed while its paint waited for the compositor, the game's status was $status"
+echo "g: a close that came while the game's paint waited for the compositor ended it with status 0"
 echo PASS
