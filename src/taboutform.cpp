@@ -1,6 +1,7 @@
 #include "taboutform.h"
 
 #include "aboutcredits.h"
+#include "closeafterpaint.h"
 #include "pixelfonts.h"
 #include "qttranslation.h"
 #include "random.h"
@@ -25,6 +26,7 @@ TAboutForm::TAboutForm(QWidget *parent, TModuleHandle Module, ErrorReporter Repo
     // The design position; an explicit move also keeps Qt from centring the
     // dialog over its parent. Window managers may still place it themselves.
     move(409, 207);
+    new TCloseAfterPaint(this);
 
     FormCreate();
 }

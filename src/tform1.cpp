@@ -1,5 +1,6 @@
 #include "tform1.h"
 
+#include "closeafterpaint.h"
 #include "level.h"
 #include "pixelfonts.h"
 
@@ -22,6 +23,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), anchors_(DesignClient)
     // The design position; window managers that place windows themselves
     // (and Wayland, always) may ignore it.
     move(273, 145);
+    new TCloseAfterPaint(this);
     // The status bar's single panel; the game never writes to it.
     auto *panel = new QLabel(StatusBar1);
     panel->setFixedWidth(150);
@@ -73,48 +75,10 @@ void TForm1::showEvent(QShowEvent *event)
     // A window restored from the task bar is shown by the system, not by the
     // program; only the program's own show starts the game.
     if (!event->spontaneous()) {
-        if (QWindow *handle = windowHandle())
-            handle->installEventFilter(this);
         closing_ = false;
         setUpdatesEnabled(true);
         FormShow();
     }
-}
-
-bool TForm1::event(QEvent *event)
-{
-    if (event->type() != QEvent::UpdateRequest)
-        return QWidget::event(event);
-    ++painting_;
-    const bool handled = QWidget::event(event);
-    --painting_;
-    return handled;
-}
-
-bool TForm1::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched != windowHandle())
-        return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::Expose: {
-        ++painting_;
-        // An expose repaints at once: the window's own handling, counted.
-        const bool handled = static_cast<QObject *>(watched)->event(event);
-        --painting_;
-        return handled;
-    }
-    case QEvent::Close:
-        if (painting_ == 0)
-            break;
-        // Closed from inside a paint: the close waits until the paint is
-        // done and the event loop hands it over again.
-        event->ignore();
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-        return true;
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

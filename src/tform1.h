@@ -71,8 +71,6 @@ Q_SIGNALS:
     void AnimationFinished();
 
 protected:
-    bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -112,10 +110,6 @@ private:
     bool captionAfterGrow_ = false;
     QList<std::function<void()>> heldInput_;
     bool closing_ = false;
-    // Depth of the window's own painting: Wayland's backing store reads the
-    // compositor's events while it waits for a buffer, and a close handled
-    // there would tear the window down under the paint.
-    int painting_ = 0;
     bool enterPressed_ = false;
 
     // What the field image was last painted from; a paint with the same inputs

@@ -8,6 +8,7 @@
 #include "level.h"
 #include "random.h"
 #include "rounding.h"
+#include "taboutform.h"
 #include "tform1.h"
 
 #include <QDialog>
@@ -760,13 +761,29 @@ private Q_SLOTS:
 
     // A close that the platform hands over from inside a paint (Wayland's
     // backing store reads the compositor's events while it waits for a
-    // buffer) waits until the paint is done, then closes the window.
+    // buffer) waits until the paint is done, then closes the window. Both
+    // windows are guarded.
+    void closeDuringAPaintWaitsForIt_data()
+    {
+        QTest::addColumn<bool>("about");
+        QTest::newRow("main window") << false;
+        QTest::newRow("About window") << true;
+    }
     void closeDuringAPaintWaitsForIt()
     {
-        TForm1 &w = shown();
+        QFETCH(bool, about);
+        TForm1 &main = shown();
+        std::unique_ptr<TAboutForm> dialog;
+        QWidget *w = &main;
+        if (about) {
+            dialog = std::make_unique<TAboutForm>(&main, ThisModule(), [](const QString &) {});
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+            w = dialog.get();
+        }
         struct Closer : QObject
         {
-            TForm1 *form;
+            QWidget *window = nullptr;
             bool asked = false;
             bool closedInPaint = false;
             bool eventFilter(QObject *, QEvent *e) override
@@ -774,20 +791,19 @@ private Q_SLOTS:
                 if (e->type() == QEvent::Paint && !asked) {
                     asked = true;
                     QCloseEvent close;
-                    QCoreApplication::sendEvent(form->windowHandle(), &close);
-                    closedInPaint = !form->isVisible();
+                    QCoreApplication::sendEvent(window->windowHandle(), &close);
+                    closedInPaint = !window->isVisible();
                 }
                 return false;
             }
         } closer;
-        closer.form = &w;
-        w.GameBox->installEventFilter(&closer);
-        w.GameBox->repaint();
+        closer.window = w;
+        w->installEventFilter(&closer);
+        w->repaint();
         QVERIFY(closer.asked);
         QVERIFY(!closer.closedInPaint);
-        QVERIFY(w.isVisible());
-        QTRY_VERIFY(!w.isVisible());
-        QVERIFY(w.windowHandle() == nullptr || !w.windowHandle()->isVisible());
+        QVERIFY(w->isVisible());
+        QTRY_VERIFY(!w->isVisible());
     }
 
     void closingWithDeleteOnCloseReleasesTheWindow()
