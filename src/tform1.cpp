@@ -230,7 +230,12 @@ int TForm1::NextLevelNum() const
 
 void TForm1::StartBtnClick()
 {
-    if (HoldInput([this] { StartBtnClick(); }))
+    // A click that waited for the prize counts only if the button is still
+    // there: a failure handled before it may have taken it away.
+    if (HoldInput([this] {
+            if (StartBtn->isVisibleTo(this))
+                StartBtnClick();
+        }))
         return;
     StartBtn->hide();
     LevelStarted = true;

@@ -311,6 +311,31 @@ private Q_SLOTS:
         QVERIFY(w.darkFrameRunning());
     }
 
+    // A click on Start that waited for the prize counts only if the button
+    // is still there when its turn comes: a failure judged before it has
+    // taken the button away, as it would have under a real click.
+    void heldStartAfterAHeldFailure()
+    {
+        TForm1 &w = shown();
+        w.StartBtnClick();
+        fail();
+        clock->Advance(1960); // the frame has closed, the level restarts
+        QVERIFY(w.prizeGrowing());
+        QVERIFY(w.StartBtn->isVisible());
+        const QPoint ground = groundPixel(w);
+        w.StartBtnClick();
+        w.GameBoxMouseMove(ground.x(), ground.y());
+        w.StartBtnClick();
+        QCOMPARE(w.heldInput(), 3);
+        clock->Advance(90); // Start, a failure, then Start on a hidden button
+        QVERIFY(w.darkFrameRunning());
+        QVERIFY(!w.levelStarted());
+        QVERIFY(settle());
+        QVERIFY(!w.levelStarted());
+        QVERIFY(w.StartBtn->isVisible());
+        QCOMPARE(gamecheck::violation(w), QString());
+    }
+
     void movesBeforeStartAreIgnored()
     {
         TForm1 &w = shown();
