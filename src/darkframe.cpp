@@ -29,16 +29,18 @@ bool TDarkFrame::Step()
     const int s = FillSceneSpeed;
     // Left, right, top, bottom strips, each with an exclusive right and
     // bottom edge as QRect's (x, y, width, height) form gives.
-    dark_ += QRect(x1_, y1_, s, y2_ - y1_);
-    dark_ += QRect(x2_ - s, y1_, s, y2_ - y1_);
-    dark_ += QRect(x1_, y1_, x2_ - x1_, s);
-    dark_ += QRect(x1_, y2_ - s, x2_ - x1_, s);
+    QRegion strips;
+    strips += QRect(x1_, y1_, s, y2_ - y1_);
+    strips += QRect(x2_ - s, y1_, s, y2_ - y1_);
+    strips += QRect(x1_, y1_, x2_ - x1_, s);
+    strips += QRect(x1_, y2_ - s, x2_ - x1_, s);
+    dark_ += strips;
     x1_ += s;
     x2_ -= s;
     y1_ += s;
     y2_ -= s;
     ++frames_;
-    update();
+    update(strips);
     return true;
 }
 

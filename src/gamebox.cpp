@@ -16,13 +16,13 @@ QPoint TGameBox::PixelAt(QPointF position)
     return {static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y()))};
 }
 
-void TGameBox::paintEvent(QPaintEvent *)
+void TGameBox::paintEvent(QPaintEvent *event)
 {
     Q_EMIT Paint();
     QPainter p(this);
     // Nearest neighbour: at a device pixel ratio of 2 each field pixel becomes
     // a 2 x 2 block of the same colour, never a blend.
-    shown_.Draw(p, field_, devicePixelRatioF());
+    shown_.Draw(p, field_, devicePixelRatioF(), event->rect());
 }
 
 void TGameBox::mouseMoveEvent(QMouseEvent *event)

@@ -53,7 +53,13 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), anchors_(DesignClient)
 
     connect(&grow_, &TPrizeGrow::Frame, this, [this](double ratio) {
         PrizeRatio = ratio;
-        GameBox->update();
+        if (ratio <= TPrizeGrow::Step || Lines.empty()) {
+            GameBox->update();
+            return;
+        }
+        const TLine &last = Lines.back();
+        const int reach = last.Width + last.Width / 2 + 4;
+        GameBox->update(QRect(last.X2 - reach, last.Y2 - reach, 2 * reach + 1, 2 * reach + 1));
     });
     connect(&grow_, &TPrizeGrow::Finished, this, &TForm1::PrizeGrown);
 

@@ -186,7 +186,7 @@ void Enlarge(const QImage &codes, QImage &dst, int scale)
 
 } // namespace
 
-void ScaledField::Draw(QPainter &p, const Field &field, qreal dpr)
+void ScaledField::Draw(QPainter &p, const Field &field, qreal dpr, QRect exposed)
 {
     const QImage &codes = field.Codes();
     if (codes.isNull())
@@ -223,9 +223,11 @@ void ScaledField::Draw(QPainter &p, const Field &field, qreal dpr)
     const int w = codes.width();
     if (band_.width() != w)
         band_ = QImage(w, BandRows, QImage::Format_RGB32);
-    for (int y = 0; y < codes.height(); y += BandRows) {
-        const int rows = std::min(BandRows, codes.height() - y);
-        ToColours(codes, band_, y, rows);
-        p.drawImage(QPoint(0, y), band_, QRect(0, 0, w, rows));
+    const QRect area = exposed.isNull() ? codes.rect() : exposed & codes.rect();
+    for (int y = area.top(); y <= area.bottom(); y += BandRows) {
+        const int rows = std::min(BandRows, area.bottom() + 1 - y);
+        for (int k = 0; k < rows; ++k)
+            ToColours(codes.constScanLine(y + k) + area.left(), RowOf(band_, k) + area.left(), area.width());
+        p.drawImage(QPoint(area.left(), y), band_, QRect(area.left(), 0, area.width(), rows));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 
 class Field;
 class QPainter;
@@ -27,7 +28,7 @@ public:
 
     // Draws the field with its top-left corner at the painter's origin, for
     // a device of ratio `dpr`.
-    void Draw(QPainter &p, const Field &field, qreal dpr);
+    void Draw(QPainter &p, const Field &field, qreal dpr, QRect exposed = QRect());
 
 private:
     QImage band_;
