@@ -20,24 +20,28 @@ TFrameTimer::~TFrameTimer()
         manual_->timers_.removeOne(this);
 }
 
-qint64 TFrameTimer::Now()
+namespace {
+constexpr qint64 NsPerMs = 1000000;
+}
+
+qint64 TFrameTimer::NowNs()
 {
     if (TManualClock *clock = TManualClock::Current())
-        return clock->Now();
+        return clock->Now() * NsPerMs;
     static const QElapsedTimer origin = [] {
         QElapsedTimer t;
         t.start();
         return t;
     }();
-    return origin.elapsed();
+    return origin.nsecsElapsed();
 }
 
 void TFrameTimer::Start(int interval)
 {
-    interval_ = interval;
+    interval_ = interval * NsPerMs;
     active_ = true;
     paused_ = false;
-    due_ = Now() + interval;
+    due_ = NowNs() + interval_;
     Arm();
 }
 
@@ -53,7 +57,7 @@ void TFrameTimer::Pause()
     if (!active_ || paused_)
         return;
     paused_ = true;
-    left_ = qMax<qint64>(0, due_ - Now());
+    left_ = qMax<qint64>(0, due_ - NowNs());
     timer_.stop();
 }
 
@@ -62,15 +66,17 @@ void TFrameTimer::Resume()
     if (!active_ || !paused_)
         return;
     paused_ = false;
-    due_ = Now() + left_;
+    due_ = NowNs() + left_;
     Arm();
 }
 
 void TFrameTimer::Arm()
 {
     // On a manual clock the clock itself fires the deadline.
+    // Rounded up: a timer that fires before the deadline would take a frame
+    // early.
     if (!manual_)
-        timer_.start(static_cast<int>(qMax<qint64>(0, due_ - Now())));
+        timer_.start(static_cast<int>((qMax<qint64>(0, due_ - NowNs()) + NsPerMs - 1) / NsPerMs));
 }
 
 void TFrameTimer::Fire()
@@ -78,7 +84,7 @@ void TFrameTimer::Fire()
     if (!active_ || paused_)
         return;
     // A late frame does not make the next ones come in a burst to catch up.
-    due_ = qMax(due_ + interval_, Now());
+    due_ = qMax(due_ + interval_, NowNs());
     Arm();
     Q_EMIT Timeout();
 }

@@ -16,8 +16,10 @@ public:
     explicit TFrameTimer(QObject *parent = nullptr);
     ~TFrameTimer() override;
 
-    // Milliseconds on the animations' clock.
-    static qint64 Now();
+    // Nanoseconds on the animations' clock. Deadlines are kept in these:
+    // counted in whole milliseconds, each frame could come up to one early,
+    // and a long sequence would run short by a frame.
+    static qint64 NowNs();
 
     // Timeout every `interval` ms from now on. Each deadline counts from the
     // one before, not from when the last frame was handled, so that the time
@@ -42,9 +44,9 @@ private:
 
     QTimer timer_; // drives the deadlines on the real clock only
     TManualClock *manual_ = nullptr;
-    qint64 due_ = 0;
-    qint64 left_ = 0;
-    int interval_ = 0;
+    qint64 due_ = 0;  // ns
+    qint64 left_ = 0; // ns
+    qint64 interval_ = 0; // ns
     bool active_ = false;
     bool paused_ = false;
 };

@@ -4,6 +4,10 @@
 
 #include <QCoreApplication>
 
+namespace {
+constexpr qint64 NsPerMs = 1000000; // timers keep their deadlines in ns
+}
+
 TManualClock *TManualClock::current_ = nullptr;
 
 TManualClock::TManualClock()
@@ -21,7 +25,7 @@ TManualClock::~TManualClock()
     for (TFrameTimer *t : timers) {
         t->manual_ = nullptr;
         if (t->active_ && !t->paused_) {
-            t->due_ = TFrameTimer::Now() + qMax<qint64>(0, t->due_ - now_);
+            t->due_ = TFrameTimer::NowNs() + qMax<qint64>(0, t->due_ - now_ * NsPerMs);
             t->Arm();
         }
     }
@@ -30,15 +34,16 @@ TManualClock::~TManualClock()
 void TManualClock::Advance(qint64 ms)
 {
     const qint64 target = now_ + ms;
+    const qint64 targetNs = target * NsPerMs;
     for (;;) {
         // The earliest deadline within reach; on a tie, the timer made first.
         TFrameTimer *next = nullptr;
         for (TFrameTimer *t : std::as_const(timers_))
-            if (t->active_ && !t->paused_ && t->due_ <= target && (!next || t->due_ < next->due_))
+            if (t->active_ && !t->paused_ && t->due_ <= targetNs && (!next || t->due_ < next->due_))
                 next = t;
         if (!next)
             break;
-        now_ = qMax(now_, next->due_);
+        now_ = qMax(now_, next->due_ / NsPerMs);
         next->Fire();
         QCoreApplication::sendPostedEvents();
     }
