@@ -611,10 +611,16 @@ private Q_SLOTS:
         QVERIFY(w.levelStarted());
         w.GameBoxMouseMove(prizePixel(w).x(), prizePixel(w).y());
         QCOMPARE(w.lines().size(), size_t(2));
-        // Again while it flies: still one flight.
+        // Again while it flies: still one flight, the same one, going on
+        // from where it was rather than starting over.
         clock->Advance(100);
+        TFlyingCaption *const flight = flying(w).front();
+        const int framesFlown = flight->Frames();
+        QVERIFY(framesFlown > 0);
         QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
         QCOMPARE(flights(w), 1);
+        QCOMPARE(flying(w).front(), flight);
+        QCOMPARE(flight->Frames(), framesFlown);
         QVERIFY(settle());
         QCOMPARE(w.LevelLabel->text(), QStringLiteral("Уровень 1"));
         QVERIFY(w.levelStarted());
