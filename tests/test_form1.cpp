@@ -96,6 +96,25 @@ class TestForm1 : public QObject
         form->GameBoxMouseMove(ground.x(), ground.y());
         QVERIFY(form->darkFrameRunning());
     }
+    // The outcome animations by kind: 0 a failure's dark frame, 1 the caption
+    // of a completed level, 2 a Ctrl+T replay. Play starts, up to the level's
+    // last prize for a completion; the outcome then begins with the next call.
+    void playFor(int kind)
+    {
+        form->StartBtnClick();
+        if (kind == 1)
+            while (form->lines().size() < 10)
+                reachPrize();
+    }
+    void beginOutcome(int kind)
+    {
+        if (kind == 0)
+            fail();
+        else if (kind == 1)
+            form->GameBoxMouseMove(prizePixel(*form).x(), prizePixel(*form).y());
+        else
+            form->TestActionExecute();
+    }
 
 private Q_SLOTS:
     void init()
@@ -663,18 +682,10 @@ private Q_SLOTS:
         TForm1 &w = shown();
         QDialog about(&w);
         w.SetAboutForm(&about);
-        w.StartBtnClick();
-        if (kind == 1)
-            while (w.lines().size() < 10)
-                reachPrize();
+        playFor(kind);
         const TLines lines = w.lines();
         const QString caption = w.LevelLabel->text();
-        if (kind == 0)
-            fail();
-        else if (kind == 1)
-            w.GameBoxMouseMove(prizePixel(w).x(), prizePixel(w).y());
-        else
-            w.TestActionExecute();
+        beginOutcome(kind);
         clock->Advance(openAt);
         auto *frame = w.findChild<TDarkFrame *>();
         TFlyingCaption *flight = flights(w) ? flying(w).front() : nullptr;
@@ -763,16 +774,8 @@ private Q_SLOTS:
         QFETCH(int, kind);
         QFETCH(int, closeAt);
         TForm1 &w = shown();
-        w.StartBtnClick();
-        if (kind == 1)
-            while (w.lines().size() < 10)
-                reachPrize();
-        if (kind == 0)
-            fail();
-        else if (kind == 1)
-            w.GameBoxMouseMove(prizePixel(w).x(), prizePixel(w).y());
-        else
-            w.TestActionExecute();
+        playFor(kind);
+        beginOutcome(kind);
         clock->Advance(closeAt);
         const TLines lines = w.lines();
         const int level = w.levelNum();
