@@ -1,5 +1,6 @@
 #pragma once
 
+#include "animationstack.h"
 #include "frametimer.h"
 
 #include <QRegion>
@@ -10,7 +11,7 @@
 // per frame, FrameInterval apart; the dark picture then stays for DarkPause
 // before Finished is emitted. It lies over the play field and the labels but
 // under the progress bar and the status bar, which keep their look.
-class TDarkFrame : public QWidget
+class TDarkFrame : public QWidget, public TAnimation
 {
     Q_OBJECT
 public:
@@ -26,8 +27,11 @@ public:
     // Draws the first frame at once; the rest follow on the animations' clock.
     void Start();
     // Freezes the frame where it is, in the closing or in the pause.
-    void Pause() { timer_.Pause(); }
-    void Resume() { timer_.Resume(); }
+    void Pause() override { timer_.Pause(); }
+    void Resume() override { timer_.Resume(); }
+    // Input is handled between the closing frames; what comes during the
+    // pause waits until the level has started again.
+    bool HoldsInput() const override { return closed_; }
 
     int Frames() const { return frames_; }
     const QRegion &Dark() const { return dark_; }

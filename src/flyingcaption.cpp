@@ -2,8 +2,8 @@
 
 #include "rounding.h"
 
-TFlyingCaption::TFlyingCaption(QWidget *window, QLabel *levelCaption, const QString &text)
-    : QLabel(text, window), levelCaption_(levelCaption)
+TFlyingCaption::TFlyingCaption(QWidget *window, QLabel *levelCaption, const QString &text, bool replay)
+    : QLabel(text, window), levelCaption_(levelCaption), replay_(replay)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     // The window's width, not its height: the flight starts low in a window of

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "animationstack.h"
 #include "frametimer.h"
 
 #include <QObject>
@@ -8,7 +9,7 @@
 // apart, with the prize ratio 0.1, 0.2, ... 1.0. The ratio is accumulated, not
 // computed per frame, so the last is 0.9999999999999999 exactly as the
 // painting rules expect (it still rounds to a full-size prize).
-class TPrizeGrow : public QObject
+class TPrizeGrow : public QObject, public TAnimation
 {
     Q_OBJECT
 public:
@@ -23,8 +24,11 @@ public:
     // All frames at once, for a window nobody sees yet.
     void RunThrough();
     void Stop();
-    void Pause() { timer_.Pause(); }
-    void Resume() { timer_.Resume(); }
+    void Pause() override { timer_.Pause(); }
+    void Resume() override { timer_.Resume(); }
+    // The frames follow each other with nothing in between: input waits
+    // and is judged against the grown prize.
+    bool HoldsInput() const override { return true; }
 
     bool IsRunning() const { return timer_.IsActive(); }
     // The ratio the last frame showed.

@@ -13,6 +13,16 @@ namespace {
 
 constexpr QSize DesignClient(640, 480);
 
+// A modal dialog over the game: everything beneath stands still and input
+// for the window waits until it is closed.
+class TModalDialog final : public TAnimation
+{
+public:
+    void Pause() override {}
+    void Resume() override {}
+    bool HoldsInput() const override { return true; }
+};
+
 } // namespace
 
 TForm1::TForm1(QWidget *parent) : QWidget(parent), anchors_(DesignClient)
@@ -69,8 +79,22 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), anchors_(DesignClient)
 void TForm1::SetPointerPlacer(std::unique_ptr<TPointerPlacer> placer)
 {
     placingPointer_ = false;
+    placementMoves_.clear();
     placer_ = std::move(placer);
-    connect(placer_.get(), &TPointerPlacer::Finished, this, [this] { placingPointer_ = false; });
+    connect(placer_.get(), &TPointerPlacer::Finished, this, &TForm1::PlacementFinished);
+}
+
+void TForm1::PlacementFinished(bool placed)
+{
+    placingPointer_ = false;
+    QList<Input> moves = std::exchange(placementMoves_, {});
+    // Placed: those were positions from before the pointer moved, and the
+    // player never made them on the path. Refused: the pointer is where they
+    // say, and they are judged as they came, ahead of what came after them.
+    if (placed)
+        return;
+    heldInput_ = moves + heldInput_;
+    ReleaseInput();
 }
 
 TForm1::~TForm1() = default;
@@ -118,12 +142,15 @@ void TForm1::keyReleaseEvent(QKeyEvent *event)
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
         // Enter clicks Start on its release, and only when it was also
         // pressed here: the release of the Enter that closed the About
-        // dialog must not start play behind it.
+        // dialog must not start play behind it. Held like any input, it
+        // clicks a button that is there when its turn comes.
         const bool press = enterPressed_;
         enterPressed_ = false;
-        if (press && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
-            && StartBtn->isVisible() && StartBtn->isEnabled()) {
-            StartBtn->click();
+        if (press && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            Offer(InputKind::Other, [this] {
+                if (StartBtn->isVisibleTo(this) && StartBtn->isEnabled())
+                    StartBtn->click();
+            });
             return;
         }
     }
@@ -132,12 +159,15 @@ void TForm1::keyReleaseEvent(QKeyEvent *event)
 
 void TForm1::AboutActionExecute()
 {
-    if (HoldInput([this] { AboutActionExecute(); }) || !aboutForm_)
-        return;
-    // The game stands still behind the dialog and goes on where it stopped.
-    PauseAnimations();
-    aboutForm_->exec();
-    ResumeAnimations();
+    Offer(InputKind::Other, [this] {
+        if (!aboutForm_)
+            return;
+        // The game stands still behind the dialog and goes on where it stopped.
+        TModalDialog dialog;
+        Nest(&dialog);
+        aboutForm_->exec();
+        Ended(&dialog);
+    });
 }
 
 void TForm1::FormShow()
@@ -194,31 +224,82 @@ void TForm1::GrowPrize()
 {
     // Before the window is on the screen nobody sees the frames, and waiting
     // for them would only delay the first picture.
-    if (windowHandle() && windowHandle()->isExposed())
+    if (windowHandle() && windowHandle()->isExposed()) {
+        Nest(&grow_);
         grow_.Start();
-    else
+    } else
         grow_.RunThrough();
 }
 
 void TForm1::PrizeGrown()
 {
-    if (captionAfterGrow_) {
-        captionAfterGrow_ = false;
-        SetLevelCaption(LevelCaption(LevelNum));
-    }
-    AnimationEnded();
-    // Input that waited for the prize, in its order; a prize reached on the
-    // way grows the next one, and the rest waits for that again.
-    while (!grow_.IsRunning() && !heldInput_.isEmpty() && !closing_)
-        heldInput_.takeFirst()();
+    Ended(&grow_, [this] {
+        if (captionAfterGrow_) {
+            captionAfterGrow_ = false;
+            SetLevelCaption(LevelCaption(LevelNum));
+        }
+    });
 }
 
-bool TForm1::HoldInput(std::function<void()> handler)
+TForm1::Route TForm1::RouteFor(InputKind kind) const
 {
-    if (!grow_.IsRunning())
-        return false;
-    heldInput_.append(std::move(handler));
-    return true;
+    if (closing_)
+        return Route::Ignore;
+    if (const TAnimation *top = animations_.Top(); top && top->HoldsInput())
+        return Route::Hold;
+    if (kind == InputKind::Move && placingPointer_)
+        return Route::HoldForPlacement;
+    return Route::Now;
+}
+
+void TForm1::Offer(InputKind kind, std::function<void()> handle)
+{
+    // New input queues behind what already waits; what a handler does on
+    // the spot (Enter clicking Start) belongs to that handler's turn.
+    if (handling_ == 0 && !heldInput_.isEmpty()) {
+        heldInput_.append({kind, std::move(handle)});
+        return;
+    }
+    switch (RouteFor(kind)) {
+    case Route::Now:
+        Handle(handle);
+        break;
+    case Route::Hold:
+        heldInput_.append({kind, std::move(handle)});
+        break;
+    case Route::HoldForPlacement:
+        placementMoves_.append({kind, std::move(handle)});
+        break;
+    case Route::Ignore:
+        break;
+    }
+}
+
+void TForm1::Handle(const std::function<void()> &handle)
+{
+    ++handling_;
+    handle();
+    --handling_;
+}
+
+void TForm1::ReleaseInput()
+{
+    // One loop hands input out; an animation that ends inside a handler it
+    // runs comes back here and leaves the rest to it.
+    if (releasing_)
+        return;
+    releasing_ = true;
+    while (!heldInput_.isEmpty()) {
+        const Route route = RouteFor(heldInput_.front().kind);
+        if (route == Route::Hold)
+            break;
+        Input next = heldInput_.takeFirst();
+        if (route == Route::Now)
+            Handle(next.handle);
+        else if (route == Route::HoldForPlacement)
+            placementMoves_.append(std::move(next));
+    }
+    releasing_ = false;
 }
 
 void TForm1::SetLevelCaption(const QString &text)
@@ -236,142 +317,131 @@ int TForm1::NextLevelNum() const
 
 void TForm1::StartBtnClick()
 {
-    // A click that waited for the prize counts only if the button is still
-    // there: a failure handled before it may have taken it away.
-    if (HoldInput([this] {
-            if (StartBtn->isVisibleTo(this))
-                StartBtnClick();
-        }))
-        return;
-    StartBtn->hide();
-    LevelStarted = true;
-    GameBox->update();
-    // Where the platform cannot move the pointer, play starts from wherever
-    // the pointer is. Where the move takes a round trip (Wayland), positions
-    // reported before it ends are where the pointer was before Start, so they
-    // are not judged: the player starts on the path as anywhere else.
-    const TLine &first = Lines.front();
-    placingPointer_ = placer_->Place(GameBox, QPoint(first.X1, first.Y1)) == TPointerPlacer::Result::Pending;
+    Offer(InputKind::Other, [this] {
+        // A click that waited counts only if the button is still there: a
+        // failure handled before it may have taken it away.
+        if (!StartBtn->isVisibleTo(this))
+            return;
+        StartBtn->hide();
+        LevelStarted = true;
+        GameBox->update();
+        // Where the platform cannot move the pointer, play starts from
+        // wherever the pointer is. Where the move takes a round trip
+        // (Wayland), movements reported before it ends wait for its outcome.
+        const TLine &first = Lines.front();
+        placingPointer_ = placer_->Place(GameBox, QPoint(first.X1, first.Y1)) == TPointerPlacer::Result::Pending;
+    });
 }
 
 void TForm1::GameBoxMouseMove(int X, int Y)
 {
-    if (HoldInput([this, X, Y] { GameBoxMouseMove(X, Y); }))
-        return;
-    if (!LevelStarted || placingPointer_)
-        return;
-    // The image follows the field's size at once, so a movement right after a
-    // resize is judged on the picture about to be shown.
-    GameBoxPaint();
-    switch (GameBox->field().Judge(X, Y)) {
-    case MoveVerdict::Prize:
-        if (static_cast<int>(Lines.size()) >= LinesOnLevel) {
-            ProgressBar1->setValue(ProgressBar1->maximum());
+    Offer(InputKind::Move, [this, X, Y] {
+        if (!LevelStarted)
+            return;
+        // The image follows the field's size at once, so a movement right after a
+        // resize is judged on the picture about to be shown.
+        GameBoxPaint();
+        switch (GameBox->field().Judge(X, Y)) {
+        case MoveVerdict::Prize:
+            if (static_cast<int>(Lines.size()) >= LinesOnLevel) {
+                ProgressBar1->setValue(ProgressBar1->maximum());
+                LevelStarted = false;
+                AnimateLevelNum(NextLevelNum(), [this] {
+                    StartBtn->show();
+                    StartLevel(NextLevelNum());
+                });
+            } else {
+                ProgressBar1->setValue(static_cast<int>(Lines.size()));
+                AddLine();
+                GrowPrize();
+            }
+            break;
+        case MoveVerdict::OnPath:
+            break;
+        case MoveVerdict::OffPath:
             LevelStarted = false;
-            AnimateLevelNum(NextLevelNum(), [this] {
+            FillScene1([this] {
                 StartBtn->show();
-                StartLevel(NextLevelNum());
+                StartLevel(LevelNum);
             });
-        } else {
-            ProgressBar1->setValue(static_cast<int>(Lines.size()));
-            AddLine();
-            GrowPrize();
+            break;
         }
-        break;
-    case MoveVerdict::OnPath:
-        break;
-    case MoveVerdict::OffPath:
-        LevelStarted = false;
-        FillScene1([this] {
-            StartBtn->show();
-            StartLevel(LevelNum);
-        });
-        break;
-    }
+    });
 }
 
 void TForm1::TestActionExecute()
 {
-    if (HoldInput([this] { TestActionExecute(); }))
-        return;
-    // A replay while a caption is already flying would race it for the
-    // caption's final text; the flight on screen already shows the caption.
-    if (caption_)
-        return;
-    AnimateLevelNum(LevelNum);
+    Offer(InputKind::Other, [this] { AnimateLevelNum(LevelNum); });
 }
 
 void TForm1::FillScene1(std::function<void()> then)
 {
-    if (darkFrame_)
+    if (darkFrameRunning())
         return;
     auto *frame = new TDarkFrame(this);
     // Over the field and the labels, under the bars and the button, which
     // keep their look (the status bar lies lowest of them).
     frame->stackUnder(StatusBar1);
-    darkFrame_ = frame;
     connect(frame, &TDarkFrame::Finished, this, [this, frame, then = std::move(then)] {
-        darkFrame_ = nullptr;
         frame->hide();
         frame->deleteLater();
         update();
-        if (then)
-            then();
-        AnimationEnded();
+        Ended(frame, then);
     });
+    Nest(frame);
     frame->Start();
 }
 
 void TForm1::AnimateLevelNum(int TheLevelNum, std::function<void()> then)
 {
-    if (caption_) {
-        // Only a replay can be in flight here: a level is completed by play,
-        // which is disarmed while its own caption flies. The real caption
-        // wins; the replay must not hand its text over on its way out.
-        disconnect(caption_, nullptr, this, nullptr);
-        caption_->hide();
-        caption_->deleteLater();
-    }
-    auto *caption = new TFlyingCaption(this, LevelLabel, LevelCaption(TheLevelNum));
+    // A level's own caption is the one written last: a replay beneath it
+    // would hand over the old number once it went on.
+    const bool replay = !then;
+    if (!replay)
+        DropReplays();
+    auto *caption = new TFlyingCaption(this, LevelLabel, LevelCaption(TheLevelNum), replay);
     // A caption on the window's surface, as the level caption is: over the
     // field and the labels, under the bars and the button.
     caption->stackUnder(StatusBar1);
-    caption_ = caption;
     connect(caption, &TFlyingCaption::Finished, this, [this, caption, then = std::move(then)](const QString &text) {
-        if (caption_ == caption)
-            caption_ = nullptr;
         SetLevelCaption(text);
         caption->hide();
         caption->deleteLater();
-        if (then)
-            then();
-        AnimationEnded();
+        Ended(caption, then);
     });
+    Nest(caption);
     caption->Start();
 }
 
-void TForm1::AnimationEnded()
+void TForm1::Nest(TAnimation *animation)
 {
+    animations_.Push(animation);
+}
+
+void TForm1::Ended(TAnimation *animation, const std::function<void()> &then)
+{
+    animations_.Remove(animation);
+    // What follows an animation (a level starting, its prize growing) comes
+    // before anything beneath goes on, and before the input it held.
+    if (then)
+        then();
+    animations_.ResumeTop();
+    ReleaseInput();
     if (!animationRunning())
         Q_EMIT AnimationFinished();
 }
 
-void TForm1::PauseAnimations()
+void TForm1::DropReplays()
 {
-    grow_.Pause();
-    if (darkFrame_)
-        darkFrame_->Pause();
-    if (caption_)
-        caption_->Pause();
-}
-
-void TForm1::ResumeAnimations()
-{
-    grow_.Resume();
-    if (darkFrame_)
-        darkFrame_->Resume();
-    if (caption_)
-        caption_->Resume();
+    for (TAnimation *animation : QList<TAnimation *>(animations_.All())) {
+        auto *caption = dynamic_cast<TFlyingCaption *>(animation);
+        if (!caption || !caption->IsReplay())
+            continue;
+        disconnect(caption, nullptr, this, nullptr);
+        caption->hide();
+        caption->deleteLater();
+        animations_.Remove(caption);
+    }
 }
 
 void TForm1::StopAnimations()
@@ -379,17 +449,18 @@ void TForm1::StopAnimations()
     grow_.Stop();
     captionAfterGrow_ = false;
     heldInput_.clear();
+    placementMoves_.clear();
     placer_->Cancel();
     placingPointer_ = false;
     LevelStarted = false;
-    // Their Finished would start a level; they go without a word.
-    for (QWidget *animation : {static_cast<QWidget *>(darkFrame_.data()), static_cast<QWidget *>(caption_.data())}) {
-        if (!animation)
-            continue;
-        disconnect(animation, nullptr, this, nullptr);
-        animation->hide();
-        animation->deleteLater();
+    // Their Finished would start a level; they go without a word. A dialog
+    // over the game ends on its own.
+    for (TAnimation *animation : animations_.All()) {
+        if (auto *widget = dynamic_cast<QWidget *>(animation)) {
+            disconnect(widget, nullptr, this, nullptr);
+            widget->hide();
+            widget->deleteLater();
+        }
     }
-    darkFrame_ = nullptr;
-    caption_ = nullptr;
+    animations_.Clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "anchors.h"
+#include "animationstack.h"
 #include "darkframe.h"
 #include "flyingcaption.h"
 #include "path.h"
@@ -41,12 +42,16 @@ public:
     bool placingPointer() const { return placingPointer_; }
     double prizeRatio() const { return PrizeRatio; }
     QPoint lastPoint() const { return {LastPointX, LastPointY}; }
-    bool darkFrameRunning() const { return !darkFrame_.isNull(); }
-    bool captionRunning() const { return !caption_.isNull(); }
+    bool darkFrameRunning() const { return animations_.Has<TDarkFrame>(); }
+    bool captionRunning() const { return animations_.Has<TFlyingCaption>(); }
     bool prizeGrowing() const { return grow_.IsRunning(); }
     bool animationRunning() const { return darkFrameRunning() || captionRunning() || prizeGrowing(); }
-    // Input that arrived while the prize grew, waiting to be handled.
-    int heldInput() const { return int(heldInput_.size()); }
+    // Whether input that came now would wait: while the prize grows, while
+    // the dark frame's picture stands, while a dialog is open over the game.
+    bool holdingInput() const { return RouteFor(InputKind::Other) == Route::Hold; }
+    // Input waiting to be handled: behind an animation, or movements behind
+    // a pointer placement.
+    int heldInput() const { return int(heldInput_.size() + placementMoves_.size()); }
     // The margin each segment was made with and the field size at that time.
     QSize fieldSizeAt(int segment) const { return fieldSizes_.value(segment); }
 
@@ -78,16 +83,37 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
+    enum class InputKind { Move, Other };
+    enum class Route {
+        Now,              // handled at once
+        Hold,             // waits, in order, until what holds it has ended
+        HoldForPlacement, // a movement that waits for the pointer placement
+        Ignore,           // the window is closing
+    };
+    struct Input {
+        InputKind kind;
+        std::function<void()> handle;
+    };
+
+    // The one place that decides what happens to input that comes now.
+    Route RouteFor(InputKind kind) const;
+    // Every handler that input reaches hands its work here.
+    void Offer(InputKind kind, std::function<void()> handle);
+    void Handle(const std::function<void()> &handle);
+    // Hands out held input, in its order, for as long as it is let through.
+    void ReleaseInput();
+    void PlacementFinished(bool placed);
+
     void GrowPrize();
     void PrizeGrown();
-    // Handlers that input reaches call this first: while the prize grows,
-    // input waits and is handled afterwards, in the order it came.
-    bool HoldInput(std::function<void()> handler);
     void SetLevelCaption(const QString &text);
-    void PauseAnimations();
-    void ResumeAnimations();
+    // Runs `animation` over whatever runs now, which stands still meanwhile.
+    void Nest(TAnimation *animation);
+    // `animation` has ended: `then` runs before anything beneath goes on or
+    // any held input is handled.
+    void Ended(TAnimation *animation, const std::function<void()> &then = {});
+    void DropReplays();
     void StopAnimations();
-    void AnimationEnded();
     int NextLevelNum() const;
 
     bool LevelStarted = false;
@@ -103,12 +129,14 @@ private:
     QPointer<QDialog> aboutForm_;
     std::unique_ptr<TPointerPlacer> placer_;
     bool placingPointer_ = false;
-    QPointer<TDarkFrame> darkFrame_;
-    QPointer<TFlyingCaption> caption_;
+    TAnimationStack animations_;
     TPrizeGrow grow_;
     // StartLevel writes the caption once its prize has grown.
     bool captionAfterGrow_ = false;
-    QList<std::function<void()>> heldInput_;
+    QList<Input> heldInput_;
+    QList<Input> placementMoves_;
+    bool releasing_ = false;
+    int handling_ = 0;
     bool closing_ = false;
     bool enterPressed_ = false;
 

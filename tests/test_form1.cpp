@@ -387,20 +387,30 @@ private Q_SLOTS:
         QCOMPARE(w.lines().size(), size_t(1));
     }
 
-    // Where the pointer reaches the path only after a round trip, positions
-    // reported meanwhile are where it was before: they are not judged.
+    // Where the pointer reaches the path only after a round trip, movements
+    // reported meanwhile wait for its outcome. Placed, they were where the
+    // pointer was before and are dropped; refused, the pointer is where they
+    // say and they are judged as they came: none is skipped.
     void pointerPlacementTakesARoundTrip_data()
     {
         QTest::addColumn<int>("result");
         QTest::addColumn<bool>("placed");
-        QTest::newRow("placed") << int(TPointerPlacer::Result::Pending) << true;
-        QTest::newRow("refused") << int(TPointerPlacer::Result::Pending) << false;
-        QTest::newRow("impossible") << int(TPointerPlacer::Result::Impossible) << false;
+        QTest::addColumn<QString>("moves"); // p path start, r prize, g ground
+        QTest::addColumn<QString>("outcome"); // playing, prize, failed
+        const int pending = int(TPointerPlacer::Result::Pending);
+        QTest::newRow("placed, ground and prize dropped") << pending << true << "grg" << "playing";
+        QTest::newRow("refused, ground first fails") << pending << false << "gr" << "failed";
+        QTest::newRow("refused, prize first counts") << pending << false << "rg" << "prize";
+        QTest::newRow("refused, on the path goes on") << pending << false << "pp" << "playing";
+        QTest::newRow("impossible, judged at once") << int(TPointerPlacer::Result::Impossible) << false << "g"
+                                                    << "failed";
     }
     void pointerPlacementTakesARoundTrip()
     {
         QFETCH(int, result);
         QFETCH(bool, placed);
+        QFETCH(QString, moves);
+        QFETCH(QString, outcome);
         const auto kind = TPointerPlacer::Result(result);
         TForm1 &w = shown();
         auto owned = std::make_unique<RoundTripPlacer>(kind);
@@ -410,21 +420,35 @@ private Q_SLOTS:
         QVERIFY(w.levelStarted());
         QCOMPARE(w.placingPointer(), kind == TPointerPlacer::Result::Pending);
         const QPoint ground = groundPixel(w);
+        const QPoint prize = prizePixel(w);
+        for (QChar m : moves) {
+            const QPoint p = m == 'g' ? ground : m == 'r' ? prize : pathStart(w);
+            // Half straight into the game step, half as the platform reports them.
+            if (m == moves.front())
+                w.GameBoxMouseMove(p.x(), p.y());
+            else
+                QTest::mouseMove(w.GameBox, p);
+        }
         if (kind == TPointerPlacer::Result::Pending) {
-            // The pointer on the ground, even the prize: neither counts yet.
-            w.GameBoxMouseMove(ground.x(), ground.y());
-            w.GameBoxMouseMove(prizePixel(w).x(), prizePixel(w).y());
-            QTest::mouseMove(w.GameBox, ground);
+            // Nothing counts yet, not even the prize.
+            QCOMPARE(w.heldInput(), int(moves.size()));
             QVERIFY(w.levelStarted());
             QVERIFY(!w.animationRunning());
             QCOMPARE(w.lines().size(), size_t(1));
             Q_EMIT placer->Finished(placed);
             QVERIFY(!w.placingPointer());
+            QCOMPARE(w.heldInput(), outcome == "prize" ? 1 : 0); // the rest waits for the new prize
         }
+        QCOMPARE(w.levelStarted(), outcome != "failed");
+        QCOMPARE(w.darkFrameRunning(), outcome == "failed");
+        QCOMPARE(w.lines().size(), size_t(outcome == "prize" ? 2 : 1));
+        QVERIFY(settle());
         // From now on every movement is judged, wherever the pointer is.
-        w.GameBoxMouseMove(ground.x(), ground.y());
-        QVERIFY(!w.levelStarted());
-        QVERIFY(w.darkFrameRunning());
+        if (w.levelStarted()) {
+            w.GameBoxMouseMove(ground.x(), ground.y());
+            QVERIFY(!w.levelStarted());
+            QVERIFY(w.darkFrameRunning());
+        }
     }
 
     void enterClicksStartOnlyWhileShown()
@@ -626,20 +650,33 @@ private Q_SLOTS:
         QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
         QVERIFY(w.captionRunning());
         QCOMPARE(flights(w), 1);
-        // Play stays armed during a replay: the path is still tested.
+        TFlyingCaption *const first = flying(w).front();
+        QCOMPARE(first->Frames(), 1);
+        // Play stays armed during a replay: the path is still tested, and
+        // the flight stands still while the new prize grows.
         QVERIFY(w.levelStarted());
         w.GameBoxMouseMove(prizePixel(w).x(), prizePixel(w).y());
         QCOMPARE(w.lines().size(), size_t(2));
-        // Again while it flies: still one flight, the same one, going on
-        // from where it was rather than starting over.
-        clock->Advance(100);
-        TFlyingCaption *const flight = flying(w).front();
-        const int framesFlown = flight->Frames();
-        QVERIFY(framesFlown > 0);
+        clock->Advance(90);
+        QVERIFY(!w.prizeGrowing());
+        QCOMPARE(first->Frames(), 1);
+        clock->Advance(10);
+        QCOMPARE(first->Frames(), 2);
+        // Again while it flies: a second flight runs over the first, which
+        // stands still where it is until the second has landed, then goes on.
+        const QPoint where = first->pos();
         QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(flights(w), 2);
+        clock->Advance(619);
+        QCOMPARE(flights(w), 2);
+        QCOMPARE(first->Frames(), 2);
+        QCOMPARE(first->pos(), where);
+        clock->Advance(1);
         QCOMPARE(flights(w), 1);
-        QCOMPARE(flying(w).front(), flight);
-        QCOMPARE(flight->Frames(), framesFlown);
+        QCOMPARE(flying(w).front(), first);
+        QCOMPARE(w.LevelLabel->text(), QStringLiteral("Уровень 1"));
+        clock->Advance(10);
+        QCOMPARE(first->Frames(), 3);
         QVERIFY(settle());
         QCOMPARE(w.LevelLabel->text(), QStringLiteral("Уровень 1"));
         QVERIFY(w.levelStarted());
@@ -670,7 +707,6 @@ private Q_SLOTS:
         QTest::addColumn<int>("openAt"); // ms into the animation
         QTest::addColumn<int>("total");  // its length in ms
         QTest::newRow("dark frame closing") << 0 << 300 << 1960;
-        QTest::newRow("dark pause") << 0 << 1500 << 1960;
         QTest::newRow("level caption") << 1 << 200 << 620;
         QTest::newRow("replayed caption") << 2 << 200 << 620;
     }
@@ -729,6 +765,100 @@ private Q_SLOTS:
             QVERIFY(w.levelStarted());
             break;
         }
+        QCOMPARE(gamecheck::violation(w), QString());
+    }
+
+    // While the dark picture stands, input waits until the level has started
+    // again and its prize has grown, and is then handled on the new level.
+    void inputDuringTheDarkPauseWaitsForTheRestart_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("Enter") << "Enter";
+        QTest::newRow("?") << "?";
+        QTest::newRow("Ctrl+T") << "Ctrl+T";
+    }
+    void inputDuringTheDarkPauseWaitsForTheRestart()
+    {
+        QFETCH(QString, input);
+        TForm1 &w = shown();
+        QDialog about(&w);
+        w.SetAboutForm(&about);
+        w.StartBtnClick();
+        const TLines failed = w.lines();
+        fail();
+        clock->Advance(1500); // closed 540 ms ago; the picture stands until 1960
+        QVERIFY(w.darkFrameRunning());
+        QVERIFY(w.holdingInput());
+        struct Seen {
+            bool opened = false, newLevel = false, startShown = false, grown = false;
+        } seen;
+        if (input == "?")
+            driven::inNextModal([&](QWidget *) {
+                seen = {true, w.lines() != failed, w.StartBtn->isVisible(), !w.prizeGrowing()};
+            });
+        if (input == "Enter")
+            QTest::keyClick(&w, Qt::Key_Return);
+        else if (input == "?")
+            QTest::mouseClick(w.LevelLabel1, Qt::LeftButton);
+        else
+            QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(w.heldInput(), 1);
+        clock->Advance(459);
+        QVERIFY(w.darkFrameRunning());
+        QCOMPARE(w.heldInput(), 1);
+        QVERIFY(!seen.opened);
+        QCOMPARE(flights(w), 0);
+        clock->Advance(1); // the level starts again and its prize grows
+        QVERIFY(!w.darkFrameRunning());
+        QVERIFY(w.prizeGrowing());
+        QCOMPARE(w.heldInput(), 1);
+        clock->Advance(90);
+        QCOMPARE(w.heldInput(), 0);
+        QVERIFY(w.lines() != failed);
+        if (input == "Enter") {
+            QVERIFY(w.levelStarted());
+            QVERIFY(!w.StartBtn->isVisible());
+        } else if (input == "?") {
+            QVERIFY(seen.opened);
+            QVERIFY(seen.newLevel);
+            QVERIFY(seen.startShown);
+            QVERIFY(seen.grown);
+            QVERIFY(!about.isVisible());
+        } else {
+            QCOMPARE(flights(w), 1);
+        }
+        QVERIFY(settle());
+        QCOMPARE(gamecheck::violation(w), QString());
+    }
+
+    // Ctrl+T over the closing dark frame: the frame stands still while the
+    // caption flies, then closes on from where it was.
+    void ctrlTDuringTheDarkFrameNests()
+    {
+        TForm1 &w = shown();
+        w.StartBtnClick();
+        fail();
+        clock->Advance(300);
+        QVERIFY(!w.holdingInput());
+        auto *frame = w.findChild<TDarkFrame *>();
+        const int frames = frame->Frames();
+        const QRegion dark = frame->Dark();
+        QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(flights(w), 1);
+        clock->Advance(619);
+        QCOMPARE(frame->Frames(), frames);
+        QCOMPARE(frame->Dark(), dark);
+        QCOMPARE(flights(w), 1);
+        clock->Advance(1);
+        QCOMPARE(flights(w), 0);
+        QCOMPARE(w.LevelLabel->text(), QStringLiteral("Уровень 1"));
+        // The rest of the frame as it was due: 1960 ms in all, and the flight.
+        clock->Advance(1960 - 300 - 1);
+        QVERIFY(w.darkFrameRunning());
+        QCOMPARE(frame->Frames(), 24);
+        clock->Advance(1);
+        QVERIFY(!w.darkFrameRunning());
+        QVERIFY(settle());
         QCOMPARE(gamecheck::violation(w), QString());
     }
 

@@ -42,7 +42,7 @@ constexpr int DeepEvents = 130000;
 // The deep session must get at least this far (0-based; width 8).
 constexpr int DeepLevel = 15;
 
-enum class Anim { None, PrizeGrow, DarkFrame, LevelCaption, Replay, Count };
+enum class Anim { None, PrizeGrow, DarkFrame, DarkPause, LevelCaption, Replay, Count };
 
 // How a session plays: the share of level attempts played with care, and
 // whether the window is closed now and then, which starts the game over.
@@ -60,6 +60,7 @@ const char *animName(Anim a)
     case Anim::None: return "no animation";
     case Anim::PrizeGrow: return "the prize growing";
     case Anim::DarkFrame: return "the dark frame";
+    case Anim::DarkPause: return "the dark frame's pause";
     case Anim::LevelCaption: return "the level caption";
     case Anim::Replay: return "a replayed caption";
     default: return "?";
@@ -153,6 +154,7 @@ private:
     void note(const QString &what);
     QString failure(const QString &what) const;
     Anim runningAnimation() const;
+    bool darkPause() const;
     GameState state() const;
     void advance(qint64 ms);
     QString freshWindow();
@@ -238,14 +240,23 @@ QString Monkey::failure(const QString &what) const
 
 Anim Monkey::runningAnimation() const
 {
-    // First what decides how input is taken: during the grow it waits.
+    // First what decides how input is taken: during the grow and the dark
+    // frame's pause it waits.
     if (form_->prizeGrowing())
         return Anim::PrizeGrow;
     if (form_->darkFrameRunning())
-        return Anim::DarkFrame;
+        return darkPause() ? Anim::DarkPause : Anim::DarkFrame;
     if (form_->captionRunning())
         return form_->levelStarted() || form_->StartBtn->isVisibleTo(form_) ? Anim::Replay : Anim::LevelCaption;
     return Anim::None;
+}
+
+bool Monkey::darkPause() const
+{
+    for (auto *frame : form_->findChildren<TDarkFrame *>())
+        if (!frame->isHidden() && frame->HoldsInput())
+            return true;
+    return false;
 }
 
 GameState Monkey::state() const
@@ -353,10 +364,11 @@ QString Monkey::check()
         return failure(v);
     if (form_->width() < 640 || form_->height() < 480)
         return failure(QStringLiteral("the window is %1x%2").arg(form_->width()).arg(form_->height()));
-    // Input waits only while the prize grows, and a "?" that waited opens
-    // the dialog as soon as it is handled.
-    if (!form_->prizeGrowing() && (form_->heldInput() != 0 || aboutAwaited_ != 0))
-        return failure(QStringLiteral("%1 input held, %2 About openings awaited, and no prize growing")
+    // Input waits only while something holds it (the prize growing, the
+    // dark frame's pause), and a "?" that waited opens the dialog as soon as
+    // it is handled.
+    if (!form_->holdingInput() && (form_->heldInput() != 0 || aboutAwaited_ != 0))
+        return failure(QStringLiteral("%1 input held, %2 About openings awaited, and nothing holds input")
                            .arg(form_->heldInput()).arg(aboutAwaited_));
     if (about_->isVisible())
         return failure(QStringLiteral("the About dialog is still open"));
@@ -507,9 +519,12 @@ void Monkey::workAbout(TAboutForm *dlg)
         fault = QStringLiteral("the About dialog is not modal");
     if (dlg->sayings().historyPointer() != 0 || dlg->sayings().history().size() != 1)
         fault = QStringLiteral("an opening did not start with one new saying");
-    // A "?" that came while the prize grew waited for it.
+    // A "?" that came while the prize grew, or while the dark picture
+    // stood, waited for them.
     if (form_->prizeGrowing())
         fault = QStringLiteral("the About dialog opened while the prize grew");
+    if (darkPause())
+        fault = QStringLiteral("the About dialog opened over the dark frame's pause");
     // The game stands still behind the dialog, whatever runs. Time is moved
     // on here only when the dialog did not open from inside a frame.
     const GameState before = state();
@@ -563,6 +578,7 @@ void Monkey::workAbout(TAboutForm *dlg)
 QString Monkey::openAbout()
 {
     const Anim during = runningAnimation();
+    const bool holding = form_->holdingInput();
     ++aboutDuring_[size_t(during)];
     const GameState before = state();
     note(QStringLiteral("\"?\" during %1").arg(animName(during)));
@@ -571,10 +587,11 @@ QString Monkey::openAbout()
     QTest::mouseClick(form_->LevelLabel1, Qt::LeftButton);
     if (!aboutFault_.isEmpty())
         return failure(aboutFault_);
-    if (during == Anim::PrizeGrow) {
-        // Held with the other input: nothing opens before the prize has grown.
+    if (holding) {
+        // Held with the other input: nothing opens before the prize has
+        // grown or the level has started again.
         if (aboutAwaited_ != awaited || form_->heldInput() == 0)
-            return failure(QStringLiteral("\"?\" did not wait for the prize"));
+            return failure(QStringLiteral("\"?\" did not wait during %1").arg(animName(during)));
         return {};
     }
     if (aboutAwaited_ != awaited - 1)
@@ -592,7 +609,7 @@ QString Monkey::step()
     const bool moving = running != Anim::None;
     // Closing now and then, more often during the rarer animations, so that
     // a session closes the window during each of them.
-    static constexpr std::array<double, size_t(Anim::Count)> closeWeight{0.02, 0.15, 0.15, 2.0, 0.3};
+    static constexpr std::array<double, size_t(Anim::Count)> closeWeight{0.02, 0.15, 0.15, 0.15, 2.0, 0.3};
     // Weights of the event kinds. A careful player walks to the prize and
     // seldom leaves the path; a careless one jumps about and fails often.
     struct Kind { double weight; int id; };
@@ -790,7 +807,7 @@ class TestMonkey : public QObject
               "%d levels won (highest level reached %d), %d failures",
               m.events(), m.clockSteps(), m.clockTime() / 1000, wall.elapsed(), m.windows(), m.prizes(),
               m.levelsCompleted(), m.maxLevel() + 1, m.failures());
-        for (Anim a : {Anim::None, Anim::PrizeGrow, Anim::DarkFrame, Anim::LevelCaption, Anim::Replay})
+        for (Anim a : {Anim::None, Anim::PrizeGrow, Anim::DarkFrame, Anim::DarkPause, Anim::LevelCaption, Anim::Replay})
             qInfo("during %s: About opened %d times, window closed %d times", animName(a), m.aboutDuring(a),
                   m.closedDuring(a));
     }
@@ -820,7 +837,7 @@ private Q_SLOTS:
         // replay need not get that far.
         if (events < MixedEvents)
             return;
-        for (Anim a : {Anim::PrizeGrow, Anim::DarkFrame, Anim::LevelCaption, Anim::Replay}) {
+        for (Anim a : {Anim::PrizeGrow, Anim::DarkFrame, Anim::DarkPause, Anim::LevelCaption, Anim::Replay}) {
             QVERIFY2(m.aboutDuring(a) > 0, animName(a));
             QVERIFY2(m.closedDuring(a) > 0, animName(a));
         }
