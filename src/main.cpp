@@ -1,3 +1,4 @@
+#include "pointerplacer.h"
 #include "taboutform.h"
 #include "tform1.h"
 #include "windowicon.h"
@@ -12,13 +13,20 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.petlyanka.Petlyanka"));
     app.setWindowIcon(WindowIcon());
 
-    TForm1 Form1;
-    // Created second, it reads the version and seeds the shared generator
-    // before Form1 is shown and generates the first path. Its parent keeps it
-    // over the main window; it is destroyed first, as it was created last.
-    TAboutForm AboutForm(&Form1);
-    Form1.SetAboutForm(&AboutForm);
+    int status = 0;
+    {
+        TForm1 Form1;
+        // Created second, it reads the version and seeds the shared generator
+        // before Form1 is shown and generates the first path. Its parent keeps
+        // it over the main window; it is destroyed first, as it was created last.
+        TAboutForm AboutForm(&Form1);
+        Form1.SetAboutForm(&AboutForm);
 
-    Form1.show();
-    return app.exec();
+        Form1.show();
+        status = app.exec();
+    }
+    // The windows are gone; the application object, and with it the
+    // connection to the display server, goes next.
+    TPointerPlacer::SettleDisplayConnection();
+    return status;
 }

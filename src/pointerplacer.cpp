@@ -42,3 +42,11 @@ std::unique_ptr<TPointerPlacer> TPointerPlacer::ForPlatform()
     }
     return std::make_unique<TCursorPointerPlacer>();
 }
+
+void TPointerPlacer::SettleDisplayConnection()
+{
+#ifdef PETLYANKA_WAYLAND_POINTER
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        TWaylandPointerPlacer::SettleConnection();
+#endif
+}

@@ -28,6 +28,10 @@ public:
 
     // The placer for the platform the application runs on.
     static std::unique_ptr<TPointerPlacer> ForPlatform();
+    // Once the windows are gone and before the application object goes:
+    // lets the connection to the display server finish what it started, so
+    // that its teardown cannot wait for ever (Wayland; elsewhere nothing).
+    static void SettleDisplayConnection();
 
 Q_SIGNALS:
     // Ends a pending placement: `placed` is false where the display server

@@ -8,8 +8,10 @@
 #include <qpa/qplatformwindow.h>
 #include <qpa/qwindowsysteminterface.h>
 
+#include <QDeadlineTimer>
 #include <algorithm>
 #include <cstring>
+#include <poll.h>
 #include <wayland-client.h>
 
 #include "pointer-constraints-unstable-v1-client-protocol.h"
@@ -35,6 +37,8 @@ using namespace std::chrono_literals;
 // A compositor answers a lock in one round trip once the pointer is over the
 // window; one that stays silent this long while it is there has refused.
 constexpr auto RefusalTimeout = 500ms;
+// How long the program waits at its end for the compositor's answer.
+constexpr int SettleTimeoutMs = 1000;
 
 QPlatformNativeInterface *NativeInterface()
 {
@@ -298,4 +302,47 @@ void TWaylandPointerPlacer::Deliver(quint64 placement)
         return;
     Drop();
     Q_EMIT Finished(true);
+}
+
+void TWaylandPointerPlacer::SettleConnection()
+{
+    // Qt 6.4 can hang in its display's destructor: a read it prepared for
+    // its event thread just before the end is never completed nor
+    // cancelled, and the thread that reads frame callbacks then waits for
+    // it for ever (docs/qt-wayland-close-hang.md). A read of our own joins
+    // the one prepared: it returns only once that read has been done, so
+    // nothing is left half-way when the destructor runs.
+    QPlatformNativeInterface *native = NativeInterface();
+    auto *display = native ? static_cast<wl_display *>(native->nativeResourceForIntegration("wl_display")) : nullptr;
+    if (!display)
+        return;
+    wl_event_queue *queue = wl_display_create_queue(display);
+    auto *wrapped = static_cast<wl_display *>(wl_proxy_create_wrapper(display));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy *>(wrapped), queue);
+    bool done = false;
+    wl_callback *sync = wl_display_sync(wrapped);
+    static const wl_callback_listener listener = {
+        [](void *data, wl_callback *, uint32_t) { *static_cast<bool *>(data) = true; }};
+    wl_callback_add_listener(sync, &listener, &done);
+
+    // A compositor that has stopped answering must not keep the program.
+    const QDeadlineTimer deadline(SettleTimeoutMs);
+    pollfd connection{wl_display_get_fd(display), POLLIN, 0};
+    while (!done) {
+        if (wl_display_prepare_read_queue(display, queue) != 0) {
+            if (wl_display_dispatch_queue_pending(display, queue) < 0)
+                break;
+            continue;
+        }
+        wl_display_flush(display);
+        if (poll(&connection, 1, int(deadline.remainingTime())) <= 0) {
+            wl_display_cancel_read(display);
+            break;
+        }
+        if (wl_display_read_events(display) < 0 || wl_display_dispatch_queue_pending(display, queue) < 0)
+            break;
+    }
+    wl_callback_destroy(sync);
+    wl_proxy_wrapper_destroy(wrapped);
+    wl_event_queue_destroy(queue);
 }

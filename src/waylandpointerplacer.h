@@ -37,6 +37,10 @@ public:
     Result Place(QWidget *widget, QPoint point) override;
     void Cancel() override;
 
+    // One round trip on a queue of our own, bounded in time; see
+    // docs/qt-wayland-close-hang.md for the Qt race it closes.
+    static void SettleConnection();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -4,17 +4,22 @@
 # the keyboard, grim takes the screenshots. It checks that
 #   a. Enter with the pointer on the ground, then small moves, fails nothing:
 #      Start put the pointer on the path; the same with the pointer outside
-#      the window;
+#      the window. The game's wire log shows that a move from the ground
+#      reached it together with the compositor's answer to its lock;
 #   b. the pointer, read back from a screenshot, is on the path's start,
 #      after Enter as after a click on a corner of the Start button;
-#   c. moves along the first segment reach the prize and a new prize appears;
+#   c. moves along the first segment reach the prize and a new prize appears,
+#      far from the old one, whose spot is no longer red;
 #   d. a jump to the ground darkens the window and the level restarts;
 #   e. a close at any moment of the dark frame, its pause, the restart with
 #      its prize grow and the caption flight ends the game with status 0;
 #   f. where the compositor never grants the lock (sway without a seat
 #      section), play starts from wherever the pointer is, as before;
 #   g. a close that comes while the game's paint waits for the compositor
-#      ends the game with status 0.
+#      ends the game with status 0;
+#   h. closing never hangs: games closed at many moments all end within 5 s
+#      (Qt's Wayland display could wait for ever in its destructor; see
+#      docs/qt-wayland-close-hang.md).
 #
 #   play.sh GAME VPOINTER SHOTQUERY
 set -euo pipefail
@@ -135,16 +140,19 @@ pointer() {
   [ "$reply" = ok ] || [ "$reply" = sent ] || fail "virtual pointer: $reply"
 }
 
-# Starts a game; its pid is in $game_pid.
+# Starts a game; its pid is in $game_pid. With wire=1 its Wayland traffic
+# goes to wire-NAME.txt.
 start_game() {
-  "$game" >>"$work/game-$1.log" 2>&1 &
+  if [ "${wire:-}" = 1 ]; then
+    WAYLAND_DEBUG=client "$game" >>"$work/game-$1.log" 2>"$work/wire-$1.txt" &
+  else
+    "$game" >>"$work/game-$1.log" 2>&1 &
+  fi
   game_pid=$!
   games+=("$game_pid")
 }
-# Waits until every game named by pid has its window up, then moves each to
-# its slot: slot[pid] is the slot's number, counted row by row.
-declare -A slot
-place_windows() {
+# Waits until every game named by pid has its window up.
+await_windows() {
   local waiting=("$@") up k i pid
   for ((i = 0; i < 300 && ${#waiting[@]}; i++)); do
     up=$(swaymsg -t get_tree -r | jq -r --arg id "$app_id" \
@@ -158,6 +166,13 @@ place_windows() {
     ((${#waiting[@]} == 0)) || sleep 0.1
   done
   ((${#waiting[@]} == 0)) || fail "the games' windows did not appear"
+}
+# Waits for the windows of the games named by pid, then moves each to its
+# slot: slot[pid] is the slot's number, counted row by row.
+declare -A slot
+place_windows() {
+  local pid
+  await_windows "$@"
   for pid in "$@"; do
     swaymsg -q "[pid=$pid] move position $((slot[$pid] % cols * 640)) $((slot[$pid] / cols * 480))"
   done
@@ -167,9 +182,10 @@ window() {
   wx=$((slot[$1] % cols * 640)) wy=$((slot[$1] / cols * 480))
 }
 # Answers questions (see shotquery.cpp), one line each, about a screenshot
-# of the current window, in its client coordinates.
+# of the current window, in its client coordinates. The pointer is left out
+# of it: its image is no colour of the game's.
 ask() {
-  grim -c -t ppm -g "$wx,$wy 640x480" "$work/shot.ppm" || fail "grim failed"
+  grim -t ppm -g "$wx,$wy 640x480" "$work/shot.ppm" || fail "grim failed"
   "$shotquery" "$work/shot.ppm" "$@"
 }
 # await SECONDS PATTERN QUESTION...: asks until the answers match PATTERN
@@ -210,16 +226,16 @@ await_pointer_on_start() {
     sleep 0.05
   done
 }
-# await_exit PID SECONDS: sets status to the exit status of the game with pid
-# PID once it has ended, waiting up to SECONDS; to "running" if it has not.
+# await_exit PID WHAT: sets status to the exit status of the game with pid
+# PID, closed a moment ago, once it has ended. One still running 5 s after
+# its close has hung, and fails the test.
 await_exit() {
   local i
-  for ((i = 0; i < $2 * 10; i++)); do
+  for ((i = 0; i < 50; i++)); do
     kill -0 "$1" 2>/dev/null || break
     sleep 0.1
   done
-  status=running
-  kill -0 "$1" 2>/dev/null && return
+  kill -0 "$1" 2>/dev/null && fail "$2: the game was still running 5 s after its close"
   status=0
   wait "$1" || status=$?
 }
@@ -241,7 +257,7 @@ mkdir -m 0700 "$XDG_RUNTIME_DIR"
 unset DISPLAY
 
 use placing
-start_game main
+wire=1 start_game main
 main=$game_pid
 slot[$main]=0
 use refusing
@@ -283,7 +299,20 @@ not_failed "Enter on the ground"
 await_pointer_on_start 5 "Enter on the ground"
 wiggle
 not_failed "Enter on the ground"
-echo "a: Enter on the ground put the pointer on the path's start; small moves stay on the path"
+# The race really happened: a pointer motion from the ground reached the
+# game after it had asked for the lock and before the lock was granted,
+# while the placement was pending.
+# Its lines begin with the time in ms: "[  53270.518] wl_pointer@3.motion(...".
+read -r motion_at locked_at < <(awk '
+  { t = $0; sub(/^\[ */, "", t); sub(/\].*/, "", t) }
+  /-> zwp_pointer_constraints_v1@[0-9]+\.lock_pointer/ { asked = 1; motion = "none"; next }
+  asked && /\] wl_pointer@[0-9]+\.motion\(/ { motion = t }
+  asked && /\] zwp_locked_pointer_v1@[0-9]+\.locked\(/ { print motion, t; exit }
+' "$work/wire-main.txt")
+[ -n "${locked_at:-}" ] || fail "a: the game's wire log shows no granted lock"
+[ "$motion_at" != none ] || fail "a: no move reached the game between its lock request and the grant"
+echo "a: Enter on the ground put the pointer on the path's start; small moves stay on the path;" \
+  "the move from the ground came $(awk -v m="$motion_at" -v l="$locked_at" 'BEGIN { printf "%.3f", l - m }') ms before the lock's grant"
 
 # The games for e start meanwhile; their windows wait in the middle.
 moments=(jump:0.5 jump:1.5 jump:1.94 jump:2.0 jump:2.06 caption:0.05 caption:0.35)
@@ -298,9 +327,21 @@ done
 read -r steps step < <(awk -v dx=$((px - sx)) -v dy=$((py - sy)) \
   'BEGIN { n = int(sqrt(dx * dx + dy * dy) / 4) + 1; print n, dx / n, dy / n }')
 for ((i = 0; i < steps; i++)); do pointer by $step; done
-answer=$(await 5 '^[0-9]{3,} ' "red $fx $fy 624 415") && read -r reds2 px2 py2 <<<"$answer" &&
-  [ "$px2,$py2" != "$px,$py" ] || fail "c: no new prize after reaching the first (${answer:-})"
-echo "c: the prize at $px,$py was reached; the new one is at $px2,$py2"
+# The new prize lies more than 50 pixels from the old in x and in y; its red
+# centre, measured, within a pixel of that.
+far='^[0-9]{3,} ([0-9]+) ([0-9]+)$'
+answer=""
+for ((i = 0; i < 100; i++)); do
+  answer=$(ask "red $fx $fy 624 415")
+  if [[ $answer =~ $far ]]; then
+    px2=${BASH_REMATCH[1]} py2=${BASH_REMATCH[2]}
+    ((${px2} - px > 49 || px - ${px2} > 49)) && ((${py2} - py > 49 || py - ${py2} > 49)) && break
+  fi
+  sleep 0.05
+done
+((i < 100)) || fail "c: no new prize far from the first at $px,$py after reaching it (${answer:-})"
+[ "$(ask "colour $px $py")" != FF0000 ] || fail "c: the old prize at $px,$py is still red"
+echo "c: the prize at $px,$py was reached; the new one is at $px2,$py2 and the old spot is no longer red"
 
 # d: a jump onto the ground darkens the window, then the level restarts with
 # the Start button over the path's start and a full prize.
@@ -321,7 +362,7 @@ not_failed "Enter outside the window"
 echo "a, b: Enter with the pointer outside the window put it on the start, $sx,$sy"
 
 swaymsg -q "[pid=$main] kill"
-await_exit "$main" 10
+await_exit "$main" "the game played in a-d"
 [ "$status" = 0 ] || fail "the game's status was $status after it was closed"
 
 # e: each game is closed at one moment after a jump to the ground (the dark
@@ -393,7 +434,7 @@ at=$(pointer_near $gx $gy 12)
 pointer by 0 1
 await 3 "^$dark\$" "colour 2 240" >/dev/null || fail "f: the first move on the ground after Enter did not fail"
 swaymsg -q "[pid=$refused] kill"
-await_exit "$refused" 10
+await_exit "$refused" "f"
 [ "$status" = 0 ] || fail "f: the game's status was $status after it was closed"
 echo "f: without the lock, play started from the ground and the first move failed"
 
@@ -401,7 +442,7 @@ use placing
 wait "${closers[@]}"
 closers=()
 for i in "${!moments[@]}"; do
-  await_exit "${to_close[$i]}" 10
+  await_exit "${to_close[$i]}" "e: closed ${moments[$i]#*:} s after its ${moments[$i]%%:*}"
   [ "$status" = 0 ] ||
     fail "e: closed ${moments[$i]#*:} s after its ${moments[$i]%%:*}, the game's status was $status"
 done
@@ -428,7 +469,38 @@ sleep 0.2
 kill -CONT "$refusing_pid"
 wait "${closers[@]}"
 closers=()
-await_exit "$stalled" 10
+await_exit "$stalled" "g"
 [ "$status" = 0 ] || fail "g: closed while its paint waited for the compositor, the game's status was $status"
 echo "g: a close that came while the game's paint waited for the compositor ended it with status 0"
+
+# h: closing never hangs, whatever the moment. Qt's Wayland display could
+# wait for ever in its destructor after a close at the wrong moment; that
+# came about once in a few closes under load, and at once in ten it would
+# still fail this part nearly every run.
+use placing
+rounds=2 per_round=12
+for ((r = 0; r < rounds; r++)); do
+  batch=()
+  for ((k = 0; k < per_round; k++)); do
+    start_game "h-$r-$k"
+    batch+=("$game_pid")
+  done
+  await_windows "${batch[@]}"
+  for k in "${!batch[@]}"; do
+    # A moment apart each, 0 to 0.55 s after the window appeared; every
+    # third while a caption flies.
+    if ((k % 3 == 1)); then
+      swaymsg -q "[pid=${batch[$k]}] focus"
+      wtype -M ctrl -k t -m ctrl
+    fi
+    close_later "${batch[$k]}" "$(printf '0.%02d' $((k * 5)))"
+  done
+  wait "${closers[@]}"
+  closers=()
+  for k in "${!batch[@]}"; do
+    await_exit "${batch[$k]}" "h: game $k of round $r"
+    [ "$status" = 0 ] || fail "h: game $k of round $r: the game's status was $status after it was closed"
+  done
+done
+echo "h: $((rounds * per_round)) more games closed from their first picture to mid-flight all ended within 5 s"
 echo PASS
