@@ -182,8 +182,10 @@ window() {
   wx=$((slot[$1] % cols * 640)) wy=$((slot[$1] / cols * 480))
 }
 # Answers questions (see shotquery.cpp), one line each, about a screenshot
-# of the current window, in its client coordinates. The pointer is left out
-# of it: its image is no colour of the game's.
+# of the current window, in its client coordinates. Asked without the
+# pointer; but a headless output has no cursor plane, so sway draws the
+# pointer into the picture anyway: colour checks look where the pointer is
+# not, or up and left of its tip, where its image never reaches.
 ask() {
   grim -t ppm -g "$wx,$wy 640x480" "$work/shot.ppm" || fail "grim failed"
   "$shotquery" "$work/shot.ppm" "$@"
@@ -323,7 +325,11 @@ for i in "${!moments[@]}"; do
   slot[$game_pid]=$((1 + i))
 done
 
-# c: along the first segment to the prize, in steps of at most 4 pixels.
+# c: along the first segment to the prize, in steps of at most 4 pixels. The
+# old prize's spot is looked at up and left of its centre, where the pointer
+# that reached it does not cover it; red before, as the prize's middle.
+old_spot="$((px - 6)) $((py - 6))"
+[ "$(ask "colour $old_spot")" = FF0000 ] || fail "c: the prize at $px,$py is not red at $old_spot"
 read -r steps step < <(awk -v dx=$((px - sx)) -v dy=$((py - sy)) \
   'BEGIN { n = int(sqrt(dx * dx + dy * dy) / 4) + 1; print n, dx / n, dy / n }')
 for ((i = 0; i < steps; i++)); do pointer by $step; done
@@ -340,7 +346,7 @@ for ((i = 0; i < 100; i++)); do
   sleep 0.05
 done
 ((i < 100)) || fail "c: no new prize far from the first at $px,$py after reaching it (${answer:-})"
-[ "$(ask "colour $px $py")" != FF0000 ] || fail "c: the old prize at $px,$py is still red"
+[ "$(ask "colour $old_spot")" != FF0000 ] || fail "c: the old prize at $px,$py is still red"
 echo "c: the prize at $px,$py was reached; the new one is at $px2,$py2 and the old spot is no longer red"
 
 # d: a jump onto the ground darkens the window, then the level restarts with
