@@ -35,7 +35,8 @@ namespace {
 using namespace std::chrono_literals;
 
 // A compositor answers a lock in one round trip once the pointer is over the
-// window; one that stays silent this long while it is there has refused.
+// window; one that stays silent this long while it is there, and through one
+// more round trip after that, has refused.
 constexpr auto RefusalTimeout = 500ms;
 // How long the program waits at its end for the compositor's answer.
 constexpr int SettleTimeoutMs = 1000;
@@ -58,7 +59,7 @@ TWaylandPointerPlacer::TWaylandPointerPlacer()
 {
     refusal_.setSingleShot(true);
     refusal_.setInterval(RefusalTimeout);
-    connect(&refusal_, &QTimer::timeout, this, &TWaylandPointerPlacer::Refuse);
+    connect(&refusal_, &QTimer::timeout, this, &TWaylandPointerPlacer::ConfirmRefusal);
 
     if (QPlatformNativeInterface *native = NativeInterface())
         display_ = static_cast<wl_display *>(native->nativeResourceForIntegration("wl_display"));
@@ -176,7 +177,7 @@ void TWaylandPointerPlacer::Cancel()
 void TWaylandPointerPlacer::Drop()
 {
     ++placement_;
-    refusal_.stop();
+    StopRefusal();
     if (window_)
         window_->removeEventFilter(this);
     window_ = nullptr;
@@ -206,6 +207,40 @@ void TWaylandPointerPlacer::Refuse()
     Q_EMIT Finished(false);
 }
 
+void TWaylandPointerPlacer::StopRefusal()
+{
+    refusal_.stop();
+    if (refusalSync_)
+        wl_callback_destroy(refusalSync_);
+    refusalSync_ = nullptr;
+}
+
+void TWaylandPointerPlacer::ConfirmRefusal()
+{
+    // On a loaded machine the grant may be on its way, or already read and
+    // not yet handed to us. The compositor answers this after it has handled
+    // the lock request, so a grant it made comes first.
+    if (!lock_ || refusalSync_)
+        return;
+    refusalSync_ = wl_display_sync(display_);
+    static const wl_callback_listener listener = {&HandleRefusalDone};
+    wl_callback_add_listener(refusalSync_, &listener, this);
+    wl_display_flush(display_);
+}
+
+void TWaylandPointerPlacer::HandleRefusalDone(void *data, wl_callback *, uint32_t)
+{
+    static_cast<TWaylandPointerPlacer *>(data)->RefusalConfirmed();
+}
+
+void TWaylandPointerPlacer::RefusalConfirmed()
+{
+    wl_callback_destroy(refusalSync_);
+    refusalSync_ = nullptr;
+    if (lock_)
+        RefuseLater();
+}
+
 void TWaylandPointerPlacer::RefuseLater()
 {
     QMetaObject::invokeMethod(
@@ -226,7 +261,7 @@ bool TWaylandPointerPlacer::eventFilter(QObject *watched, QEvent *event)
                 refusal_.start();
             break;
         case QEvent::Leave:
-            refusal_.stop();
+            StopRefusal();
             break;
         case QEvent::Hide:
             // Qt destroys the surface of a hidden window; the lock goes with it.
@@ -253,7 +288,7 @@ void TWaylandPointerPlacer::HandleUnlocked(void *data, zwp_locked_pointer_v1 *)
 
 void TWaylandPointerPlacer::Locked()
 {
-    refusal_.stop();
+    StopRefusal();
     // The window may have lost its surface while the answer was on its way.
     if (!windowHandle_ || !windowHandle_->isVisible() || SurfaceOf(windowHandle_) != surface_) {
         RefuseLater();

@@ -51,6 +51,11 @@ private:
     // Ends a placement: nothing of it stays with the compositor.
     void Drop();
     void Refuse();
+    // The time for an answer is up: one more round trip tells a compositor
+    // that has refused from one that was only slow to answer.
+    void ConfirmRefusal();
+    void RefusalConfirmed();
+    void StopRefusal();
     // Refuses from inside Qt's dispatch of the connection, where signals wait.
     void RefuseLater();
     void ReleaseSeat();
@@ -63,6 +68,7 @@ private:
     static void HandleLocked(void *data, zwp_locked_pointer_v1 *lock);
     static void HandleUnlocked(void *data, zwp_locked_pointer_v1 *lock);
     static void HandleDone(void *data, wl_callback *callback, uint32_t serial);
+    static void HandleRefusalDone(void *data, wl_callback *callback, uint32_t serial);
 
     wl_display *display_ = nullptr;
     wl_registry *registry_ = nullptr;
@@ -82,6 +88,7 @@ private:
     wl_pointer *pointer_ = nullptr;
     zwp_locked_pointer_v1 *lock_ = nullptr;
     wl_callback *sync_ = nullptr;
+    wl_callback *refusalSync_ = nullptr;
     wl_surface *surface_ = nullptr;
     QPointer<QWidget> window_;
     QPointer<QWindow> windowHandle_;
