@@ -164,6 +164,24 @@ pointer_at() {
   done
   fail "KWin's script did not report the pointer's position"
 }
+# await_unlocked WHAT: waits until KWin lets the pointer move again after a
+# placement: it drops every move while the game's lock holds the pointer,
+# which on a loaded machine outlasts the first moves. Probes with a move of
+# one pixel to the right and back.
+await_unlocked() {
+  local before x y after i
+  before=$(pointer_at)
+  for ((i = 0; i < 50; i++)); do
+    input by 1 0
+    after=$(pointer_at)
+    if [ "$after" != "$before" ]; then
+      input by -1 0
+      return
+    fi
+    sleep 0.1
+  done
+  fail "$1: KWin still holds the pointer still after 5 s"
+}
 # Small moves around where the pointer is.
 wiggle() {
   local d
@@ -242,6 +260,7 @@ read -r reds px py < <(ask "red $fx $fy 624 415")
 # A click on the middle of the Start button: the pointer is on the start.
 input to $sx $sy
 input click
+await_unlocked "b: Start clicked"
 wiggle
 not_failed "b: Start clicked"
 echo "b: a click on the Start button started play on the path; small moves stay on it"
@@ -268,6 +287,7 @@ echo "d: the jump darkened the window and the level restarted"
 # closes in (it takes about a second, then the picture stays a second).
 input to $sx $sy
 input click
+await_unlocked "e: Start clicked"
 await_dark "e: a jump to the ground after Start clicked" jump
 sleep 0.3
 closed_ms=$(($(date +%s%N) / 1000000))
