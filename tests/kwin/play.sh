@@ -240,7 +240,9 @@ for ((i = 0; i < 150; i++)); do
   sleep 0.1
 done
 [ -n "$placed" ] || fail "the game's window did not appear"
-[ "$placed" = Петлянка ] || fail "a: the window's title is '$placed', not Петлянка"
+# KWin adds its own mark to the title of a window slow to answer its ping,
+# which a loaded machine makes.
+[[ $placed =~ ^Петлянка(\ \(Not\ Responding\))?$ ]] || fail "a: the window's title is '$placed', not Петлянка"
 read -r reds px py < <(await 10 "^[0-9]{3,} [0-9]+ [0-9]+.$ground\$" "red $fx $fy 624 415" "colour $gx $gy" || true)
 ((${reds:-0} > 100)) || fail "a: no green field with a red prize in the window ($reds)"
 echo "a: the window Петлянка shows a green field with the prize at $px,$py"
