@@ -35,13 +35,26 @@ dark=404040 ground=00B700 path=C0C0C0 prize=FF0000 form=EFEFEF
 key_enter=28
 
 work=$(mktemp -d)
-kwin_pid= game_pid= helpers=()
+kwin_pid= session_pid= game_pid= helpers=()
 cleanup() {
-  local pid
-  for pid in $game_pid "${helpers[@]}" $kwin_pid; do
+  local pid i
+  for pid in $game_pid "${helpers[@]}"; do
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
+  # KWin first: its D-Bus session ends with it, and takes its bus daemon
+  # along, which it would leave behind if it were ended itself.
+  if [ -n "$kwin_pid" ]; then
+    kill "$kwin_pid" 2>/dev/null || true
+  fi
+  if [ -n "$session_pid" ]; then
+    for ((i = 0; i < 100; i++)); do
+      kill -0 "$session_pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill "$session_pid" 2>/dev/null || true
+    wait "$session_pid" 2>/dev/null || true
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -74,7 +87,7 @@ env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/run" \
     echo $$ >"$1/kwin.pid" && exec "$1/kwin_wayland" --virtual --width 1280 --height 720 \
       --socket wayland-kwin --no-lockscreen --no-global-shortcuts --no-kactivities' \
   sh "$work" >"$work/kwin.log" 2>&1 </dev/null &
-helpers+=($!)
+session_pid=$!
 for ((i = 0; i < 200; i++)); do
   [ -S "$work/run/wayland-kwin" ] && [ -s "$work/kwin.pid" ] && [ -s "$work/bus" ] && break
   sleep 0.05
@@ -89,9 +102,9 @@ unset DISPLAY
 # each for the whole run, answering each command once KWin has handled it.
 mkfifo "$work/input.in" "$work/input.out" "$work/kwin.in" "$work/kwin.out"
 "$fakeinput" <"$work/input.in" >"$work/input.out" 2>"$work/fakeinput.log" &
-helpers=($! "${helpers[@]}")
+helpers+=($!)
 "$python" "$here/kwinctl.py" <"$work/kwin.in" >"$work/kwin.out" 2>"$work/kwinctl.log" &
-helpers=($! "${helpers[@]}")
+helpers+=($!)
 exec {input_in}>"$work/input.in" {input_out}<"$work/input.out"
 exec {kwin_in}>"$work/kwin.in" {kwin_out}<"$work/kwin.out"
 read -r -t 10 reply <&"$input_out" && [ "$reply" = ready ] || fail "the fake input client did not start"
