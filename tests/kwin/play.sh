@@ -15,11 +15,11 @@
 #   d. a jump to the ground darkens the window and the level restarts with
 #      the Start button and a full prize;
 #   e. a close in the middle of the dark frame ends the game with status 0
-#      within a second.
+#      within EXIT_BUDGET ms (a second as built for players).
 #
-#   play.sh GAME FAKEINPUT SHOTQUERY KWIN_WAYLAND PYTHON
+#   play.sh GAME FAKEINPUT SHOTQUERY KWIN_WAYLAND PYTHON [EXIT_BUDGET]
 set -euo pipefail
-game=$1 fakeinput=$2 shotquery=$3 kwin=$4 python=$5
+game=$1 fakeinput=$2 shotquery=$3 kwin=$4 python=$5 exit_budget=${6:-1000}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 app_id=io.github.petlyanka.Petlyanka
@@ -305,8 +305,9 @@ input click
 await_unlocked "e: Start clicked"
 await_dark "e: a jump to the ground after Start clicked" jump
 sleep 0.3
-closed_ms=$(($(date +%s%N) / 1000000))
 run_script close "if (game) game.closeWindow();"
+# From KWin's answer: it has the script and runs it from its event loop.
+closed_ms=$(($(date +%s%N) / 1000000))
 for ((i = 0; i < 100; i++)); do
   kill -0 "$game_pid" 2>/dev/null || break
   sleep 0.05
@@ -317,6 +318,6 @@ status=0
 wait "$game_pid" || status=$?
 game_pid=
 [ "$status" = 0 ] || fail "e: closed during the dark frame, the game's status was $status"
-((took <= 1000)) || fail "e: closed during the dark frame, the game took $took ms to end"
+((took <= exit_budget)) || fail "e: closed during the dark frame, the game took $took ms to end (more than $exit_budget)"
 echo "e: closed during the dark frame, the game ended with status 0 in $took ms"
 echo PASS
