@@ -71,8 +71,9 @@ fail() {
 # (cap_sys_resource) that a container may refuse to grant at exec, and a copy
 # carries none. It keeps the name: KWin finds its own files by it. Its own
 # D-Bus session, runtime and configuration directories keep it apart from
-# any desktop and from other runs; the permission checks it would make of a
-# Plasma session are off for the screenshots and the fake input.
+# any desktop and from other runs. It lets only Plasma's own programs take
+# screenshots and send input unless told otherwise. It runs as whoever runs
+# the test, root too.
 mkdir -m 0700 "$work/run" "$work/home"
 cp "$kwin" "$work/kwin_wayland"
 mkdir -p "$work/home/.config"
@@ -122,11 +123,10 @@ done
 
 input() {
   local reply
-  echo "$*" >&"$input_fd_in"
-  read -r -t 10 reply <&"$input_fd_out" || fail "the fake input client did not answer '$*'"
+  echo "$*" >&"$input_in"
+  read -r -t 10 reply <&"$input_out" || fail "the fake input client did not answer '$*'"
   [ "$reply" = ok ] || fail "fake input: $reply"
 }
-input_fd_in=$input_in input_fd_out=$input_out
 kwinctl() {
   local reply
   echo "$*" >&"$kwin_in"
