@@ -1,0 +1,323 @@
+#!/usr/bin/env bash
+# Plays the real game under KDE's compositor with real input: KWin, headless
+# (its virtual back end) composes; a fake input client of ours is the mouse
+# and the keyboard; KWin's screenshot interface takes the pictures, read by
+# shotquery; KWin scripts place and close the window. It checks that
+#   a. the window shows, titled Петлянка, with a green field and a red prize;
+#   b. Enter with the pointer on the ground arms play, but KWin does not move
+#      the pointer to the path's start when the game's pointer lock ends (it
+#      reads the game's hint and drops it), so the pointer stays where it was
+#      and small moves fail the level; a click on the middle of the Start
+#      button, which lies on the path's start, starts play there and small
+#      moves then fail nothing;
+#   c. small steps along the first segment reach its prize: a new prize
+#      appears far from the old one, whose place is no longer red;
+#   d. a jump to the ground darkens the window and the level restarts with
+#      the Start button and a full prize;
+#   e. a close in the middle of the dark frame ends the game with status 0
+#      within EXIT_BUDGET ms (a second as built for players).
+#
+#   play.sh GAME FAKEINPUT SHOTQUERY KWIN_WAYLAND PYTHON [EXIT_BUDGET]
+set -euo pipefail
+game=$1 fakeinput=$2 shotquery=$3 kwin=$4 python=$5 exit_budget=${6:-1000}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+app_id=io.github.petlyanka.Petlyanka
+# In the game's client area, which the test puts at the workspace's origin:
+# the field's origin, the start of the path (the Start button's centre) and
+# a ground point farther from the start than the first two segments and
+# their prizes reach.
+fx=8 fy=25
+sx=$((fx + 403)) sy=$((fy + 83))
+gx=$((fx + 20)) gy=$((fy + 380))
+dark=404040 ground=00B700 path=C0C0C0 prize=FF0000 form=EFEFEF
+# Evdev key codes (linux/input-event-codes.h).
+key_enter=28
+
+work=$(mktemp -d)
+kwin_pid= session_pid= game_pid= helpers=()
+cleanup() {
+  local pid i
+  for pid in $game_pid "${helpers[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  # KWin first: its D-Bus session ends with it, and takes its bus daemon
+  # along, which it would leave behind if it were ended itself.
+  if [ -n "$kwin_pid" ]; then
+    kill "$kwin_pid" 2>/dev/null || true
+  fi
+  if [ -n "$session_pid" ]; then
+    for ((i = 0; i < 100; i++)); do
+      kill -0 "$session_pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill "$session_pid" 2>/dev/null || true
+    wait "$session_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  local log
+  for log in "$work"/*.log; do
+    [ -s "$log" ] && { echo "--- ${log##*/}"; tail -n 20 "$log"; } >&2
+  done
+  exit 1
+}
+
+# KWin, from a copy: Debian gives /usr/bin/kwin_wayland a file capability
+# (cap_sys_resource) that a container may refuse to grant at exec, and a copy
+# carries none. It keeps the name: KWin finds its own files by it. Its own
+# D-Bus session, runtime and configuration directories keep it apart from
+# any desktop and from other runs. It lets only Plasma's own programs take
+# screenshots and send input unless told otherwise. It runs as whoever runs
+# the test, root too.
+mkdir -m 0700 "$work/run" "$work/home"
+cp "$kwin" "$work/kwin_wayland"
+mkdir -p "$work/home/.config"
+# No animations: a window appears, and changes, at once.
+printf '[KDE]\nAnimationDurationFactor=0\n' >"$work/home/.config/kdeglobals"
+env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/run" \
+  XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
+  XDG_CACHE_HOME="$work/home/.cache" \
+  KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
+  QT_LOGGING_RULES="kwin_scripting.debug=true" \
+  dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$1/bus.part" && mv "$1/bus.part" "$1/bus" &&
+    echo $$ >"$1/kwin.pid" && exec "$1/kwin_wayland" --virtual --width 1280 --height 720 \
+      --socket wayland-kwin --no-lockscreen --no-global-shortcuts --no-kactivities' \
+  sh "$work" >"$work/kwin.log" 2>&1 </dev/null &
+session_pid=$!
+for ((i = 0; i < 200; i++)); do
+  [ -S "$work/run/wayland-kwin" ] && [ -s "$work/kwin.pid" ] && [ -s "$work/bus" ] && break
+  sleep 0.05
+done
+[ -S "$work/run/wayland-kwin" ] || fail "KWin did not start"
+kwin_pid=$(cat "$work/kwin.pid")
+export XDG_RUNTIME_DIR=$work/run WAYLAND_DISPLAY=wayland-kwin DBUS_SESSION_BUS_ADDRESS=$(cat "$work/bus")
+export QT_QPA_PLATFORM=wayland
+unset DISPLAY
+
+# The mouse and keyboard, and KWin's screenshots and scripts: one process
+# each for the whole run, answering each command once KWin has handled it.
+mkfifo "$work/input.in" "$work/input.out" "$work/kwin.in" "$work/kwin.out"
+"$fakeinput" <"$work/input.in" >"$work/input.out" 2>"$work/fakeinput.log" &
+helpers+=($!)
+"$python" "$here/kwinctl.py" <"$work/kwin.in" >"$work/kwin.out" 2>"$work/kwinctl.log" &
+helpers+=($!)
+exec {input_in}>"$work/input.in" {input_out}<"$work/input.out"
+exec {kwin_in}>"$work/kwin.in" {kwin_out}<"$work/kwin.out"
+read -r -t 10 reply <&"$input_out" && [ "$reply" = ready ] || fail "the fake input client did not start"
+read -r -t 10 reply <&"$kwin_out" && [ "$reply" = ready ] || fail "the D-Bus helper did not start"
+
+# KWin's screenshots come from an effect that needs OpenGL compositing (here
+# Mesa's software renderer); without it the interface never appears.
+for ((i = 0; i < 100; i++)); do
+  echo "shot 0 0 1 1 $work/first.ppm" >&"$kwin_in"
+  read -r -t 20 reply <&"$kwin_out" || fail "the D-Bus helper did not answer"
+  [ "$reply" = ok ] && break
+  sleep 0.1
+done
+[ "$reply" = ok ] || fail "KWin takes no screenshots ($reply): does it composite with OpenGL?"
+
+input() {
+  local reply
+  echo "$*" >&"$input_in"
+  read -r -t 10 reply <&"$input_out" || fail "the fake input client did not answer '$*'"
+  [ "$reply" = ok ] || fail "fake input: $reply"
+}
+kwinctl() {
+  local reply
+  echo "$*" >&"$kwin_in"
+  read -r -t 20 reply <&"$kwin_out" || fail "the D-Bus helper did not answer '$*'"
+  [ "$reply" = ok ] || fail "KWin: $reply"
+}
+# run_script NAME BODY: runs BODY as a KWin script, with `game` the game's
+# window (or null); what it prints reaches KWin's log as "js: ..." lines.
+scripts=0
+run_script() {
+  scripts=$((scripts + 1))
+  {
+    echo "var game = null;"
+    echo "var windows = workspace.clientList();"
+    echo "for (var i = 0; i < windows.length; ++i)"
+    echo "  if (windows[i].pid == $game_pid && windows[i].resourceClass == \"$app_id\") game = windows[i];"
+    echo "$2"
+  } >"$work/script-$scripts.js"
+  kwinctl script "$1" "$work/script-$scripts.js"
+}
+
+# Answers questions (see shotquery.cpp), one line each, about a screenshot
+# of the game's window without the pointer, in its client coordinates.
+ask() {
+  kwinctl shot 0 0 640 480 "$work/shot.ppm"
+  "$shotquery" "$work/shot.ppm" "$@"
+}
+# await SECONDS PATTERN QUESTION...: asks until the answers match PATTERN
+# (BASH_REMATCH holds the match), for up to SECONDS; prints the last answers.
+await() {
+  local deadline=$((SECONDS + $1)) pattern=$2 answer
+  shift 2
+  while :; do
+    answer=$(ask "$@")
+    [[ $answer =~ $pattern ]] && { echo "$answer"; return 0; }
+    ((SECONDS < deadline)) || { echo "$answer"; return 1; }
+    sleep 0.05
+  done
+}
+# The pointer's position as KWin holds it, in workspace pixels: "x y".
+pointer_at() {
+  local mark="pointer-$scripts-$RANDOM" i line
+  run_script where "print(\"$mark \" + workspace.cursorPos.x + \" \" + workspace.cursorPos.y);"
+  for ((i = 0; i < 100; i++)); do
+    line=$(grep -a "js: $mark " "$work/kwin.log" || true)
+    [ -n "$line" ] && { echo "${line##*"$mark "}"; return; }
+    sleep 0.05
+  done
+  fail "KWin's script did not report the pointer's position"
+}
+# await_unlocked WHAT: waits until KWin lets the pointer move again after a
+# placement: it drops every move while the game's lock holds the pointer,
+# which on a loaded machine outlasts the first moves. Probes with a move of
+# one pixel to the right and back.
+await_unlocked() {
+  local before x y after i
+  before=$(pointer_at)
+  for ((i = 0; i < 50; i++)); do
+    input by 1 0
+    after=$(pointer_at)
+    if [ "$after" != "$before" ]; then
+      input by -1 0
+      return
+    fi
+    sleep 0.1
+  done
+  fail "$1: KWin still holds the pointer still after 5 s"
+}
+# Small moves around where the pointer is.
+wiggle() {
+  local d
+  for d in "4 0" "0 4" "-4 0" "0 -4" "3 -3" "-3 3"; do input by $d; done
+}
+not_failed() {
+  sleep 0.3
+  [ "$(ask "colour 2 240")" != $dark ] || fail "$1: the window darkened: the moves left the path"
+}
+# await_dark WHAT [JUMP]: small moves, one pixel to and fro, until the
+# window darkens, for up to 3 s: moves that come while a placement is pending
+# are not judged, and when it ends is the game's affair. With JUMP each try
+# first jumps to the ground point: KWin drops every move while the game's
+# lock holds the pointer, a jump too.
+await_dark() {
+  local i
+  for ((i = 0; i < 30; i++)); do
+    [ -n "${2:-}" ] && input to $gx $gy
+    if ((i % 2)); then input by -1 0; else input by 1 0; fi
+    [ "$(ask "colour 2 240")" = $dark ] && return
+    sleep 0.1
+  done
+  fail "$1: the window did not darken"
+}
+# await_restart WHAT: the dark frame passes and the level starts again: the
+# form's colour back around the field, the Start button over the path's
+# start and a full prize.
+await_restart() {
+  local deadline=$((SECONDS + 6)) answers
+  while :; do
+    answers=$(ask "colour 2 240" "colour $sx $sy" "red $fx $fy 624 415")
+    [[ $answers =~ ^$form.([0-9A-F]{6}).([0-9]+)\  ]] && [ "${BASH_REMATCH[1]}" != $path ] &&
+      [ "${BASH_REMATCH[1]}" != $ground ] && ((BASH_REMATCH[2] > 100)) && return
+    ((SECONDS < deadline)) || fail "$1: the level did not restart after the dark frame (" $answers ")"
+    sleep 0.05
+  done
+}
+
+# a: the window, put at the workspace's origin without a frame, so that its
+# client area is where the questions look.
+"$game" >"$work/game.log" 2>&1 &
+game_pid=$!
+placed=
+for ((i = 0; i < 150; i++)); do
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
+  mark="placed-$i"
+  run_script place "if (game) {
+  game.noBorder = true;
+  game.frameGeometry = {x: 0, y: 0, width: game.width, height: game.height};
+  print(\"$mark \" + game.caption);
+}"
+  if line=$(grep -a "js: $mark " "$work/kwin.log"); then
+    placed=${line#*"js: $mark "}
+    break
+  fi
+  sleep 0.1
+done
+[ -n "$placed" ] || fail "the game's window did not appear"
+# KWin adds its own mark to the title of a window slow to answer its ping,
+# which a loaded machine makes.
+[[ $placed =~ ^Петлянка(\ \(Not\ Responding\))?$ ]] || fail "a: the window's title is '$placed', not Петлянка"
+read -r reds px py < <(await 10 "^[0-9]{3,} [0-9]+ [0-9]+.$ground\$" "red $fx $fy 624 415" "colour $gx $gy" || true)
+((${reds:-0} > 100)) || fail "a: no green field with a red prize in the window ($reds)"
+echo "a: the window Петлянка shows a green field with the prize at $px,$py"
+
+# b: Enter with the pointer on the ground. The game's lock is granted at
+# once, the hint is committed, the lock destroyed; the pointer stays.
+input to $gx $gy
+input key $key_enter
+await_dark "b: small moves on the ground after Enter (did KWin place the pointer on the start?)"
+read -r x y < <(pointer_at)
+((x - gx <= 2 && gx - x <= 2 && y - gy <= 2 && gy - y <= 2)) ||
+  fail "b: after Enter the pointer is at $x,$y, neither on the ground where it was ($gx,$gy) nor on the start"
+echo "b: Enter left the pointer on the ground ($x,$y) and the first small moves failed the level"
+await_restart "b"
+# The restarted level has a new path.
+read -r reds px py < <(ask "red $fx $fy 624 415")
+# A click on the middle of the Start button: the pointer is on the start.
+input to $sx $sy
+input click
+await_unlocked "b: Start clicked"
+wiggle
+not_failed "b: Start clicked"
+echo "b: a click on the Start button started play on the path; small moves stay on it"
+
+# c: along the first segment to the prize, in steps of at most 4 pixels,
+# from where the wiggle left the pointer (on the start).
+read -r steps step < <(awk -v dx=$((px - sx)) -v dy=$((py - sy)) \
+  'BEGIN { n = int(sqrt(dx * dx + dy * dy) / 4) + 1; print n, dx / n, dy / n }')
+for ((i = 0; i < steps; i++)); do input by $step; done
+# The next segment turns by 40 to 139 degrees off the first and is at least
+# 95 pixels long, so its end lies at least 61 pixels from the first prize.
+answer=$(await 5 '^[0-9]{3,} ([0-9]+) ([0-9]+)$' "red $fx $fy 624 415") &&
+  read -r reds2 px2 py2 <<<"$answer" &&
+  (((px2 - px) ** 2 + (py2 - py) ** 2 > 50 ** 2)) || fail "c: no new prize far from the first after reaching it (${answer:-})"
+[ "$(ask "colour $px $py")" != $prize ] || fail "c: the first prize's place at $px,$py is still red"
+echo "c: the prize at $px,$py was reached; the new one is at $px2,$py2 and the old place is no longer red"
+
+# d: a jump onto the ground darkens the window, then the level restarts.
+await_dark "d: a jump to the ground" jump
+await_restart "d"
+echo "d: the jump darkened the window and the level restarted"
+
+# e: play again from the Start button, a jump, and a close while the frame
+# closes in (it takes about a second, then the picture stays a second).
+input to $sx $sy
+input click
+await_unlocked "e: Start clicked"
+await_dark "e: a jump to the ground after Start clicked" jump
+sleep 0.3
+run_script close "if (game) game.closeWindow();"
+# From KWin's answer: it has the script and runs it from its event loop.
+closed_ms=$(($(date +%s%N) / 1000000))
+for ((i = 0; i < 100; i++)); do
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.05
+done
+kill -0 "$game_pid" 2>/dev/null && fail "e: the game was still running 5 s after its window was closed"
+took=$(($(date +%s%N) / 1000000 - closed_ms))
+status=0
+wait "$game_pid" || status=$?
+game_pid=
+[ "$status" = 0 ] || fail "e: closed during the dark frame, the game's status was $status"
+((took <= exit_budget)) || fail "e: closed during the dark frame, the game took $took ms to end (more than $exit_budget)"
+echo "e: closed during the dark frame, the game ended with status 0 in $took ms"
+echo PASS
