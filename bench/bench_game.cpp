@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -86,6 +87,22 @@ void Paint(benchmark::State &state, QSize size, int dpr)
         state.SkipWithError("the prize is not where the path ends");
 }
 
+// The least a paint of a frame can cost on this machine: one plain copy of a
+// backing store's worth of pixels, from memory to memory. Frames this large
+// are bound by memory, so their paint is budgeted against this, timed in the
+// same run, rather than in milliseconds that hold on one machine only.
+void FrameCopy(benchmark::State &state, QSize size, int dpr)
+{
+    const QImage from = BackingStore(size, dpr);
+    QImage to = BackingStore(size, dpr);
+    const size_t bytes = size_t(from.sizeInBytes());
+    for (auto _ : state) {
+        std::memcpy(to.bits(), from.constBits(), bytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(qint64(state.iterations()) * qint64(bytes));
+}
+
 // The two halves of Paint, for finding where its time goes. The second alone
 // is what an expose costs: the field image has not changed.
 void PaintRenderOnly(benchmark::State &state, QSize size)
@@ -153,6 +170,11 @@ void Register()
         for (int dpr : {1, 2})
             benchmark::RegisterBenchmark(
                 ("Paint/" + SizeName(size) + "/dpr:" + std::to_string(dpr)).c_str(), Paint, size, dpr)
+                ->Unit(benchmark::kMicrosecond)
+                ->UseRealTime();
+        for (int dpr : {1, 2})
+            benchmark::RegisterBenchmark(
+                ("FrameCopy/" + SizeName(size) + "/dpr:" + std::to_string(dpr)).c_str(), FrameCopy, size, dpr)
                 ->Unit(benchmark::kMicrosecond)
                 ->UseRealTime();
         benchmark::RegisterBenchmark(("PaintPart/render/" + SizeName(size)).c_str(), PaintRenderOnly, size)

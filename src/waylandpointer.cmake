@@ -20,10 +20,21 @@ find_file(QT_PLATFORM_NATIVE_INTERFACE_H qpa/qplatformnativeinterface.h
 set(pointer_constraints_xml
     "${WAYLAND_PROTOCOLS_DIR}/unstable/pointer-constraints/pointer-constraints-unstable-v1.xml")
 
-if(NOT WAYLAND_CLIENT_FOUND OR NOT WAYLAND_SCANNER OR NOT QT_PLATFORM_NATIVE_INTERFACE_H
-   OR NOT WAYLAND_PROTOCOLS_DIR OR NOT EXISTS "${pointer_constraints_xml}")
-  message(STATUS "Wayland pointer placement: not built (needs wayland-client, wayland-scanner, "
-                 "wayland-protocols and Qt's private Gui headers)")
+set(missing)
+if(NOT WAYLAND_CLIENT_FOUND)
+  list(APPEND missing "the Wayland client library (libwayland-dev)")
+endif()
+if(NOT WAYLAND_SCANNER)
+  list(APPEND missing "wayland-scanner (libwayland-bin)")
+endif()
+if(NOT WAYLAND_PROTOCOLS_DIR OR NOT EXISTS "${pointer_constraints_xml}")
+  list(APPEND missing "the pointer constraints protocol (wayland-protocols)")
+endif()
+if(NOT QT_PLATFORM_NATIVE_INTERFACE_H)
+  list(APPEND missing "Qt's private Gui headers (qt6-base-private-dev)")
+endif()
+if(missing)
+  petlyanka_left_out("the game's pointer placement on Wayland" "${missing}")
   return()
 endif()
 message(STATUS "Wayland pointer placement: built")

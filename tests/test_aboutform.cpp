@@ -187,7 +187,7 @@ void TestAboutForm::versionFailureShowsMessageBox()
 {
     // Without a reporter the player gets a modal message box naming the fault.
     QString boxText;
-    driven::inNextModal([&boxText](QWidget *modal) {
+    const auto inDialog = driven::inNextModal([&boxText](QWidget *modal) {
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             boxText = box->text();
             box->accept();
@@ -300,7 +300,7 @@ void TestAboutForm::closesWithOk()
     if (how == u"enter again") {
         // Closed last time with the focus on ">": the next opening still
         // answers Enter with OK.
-        driven::inNextModal([&form](QWidget *) {
+        const auto inDialog = driven::inNextModal([&form](QWidget *) {
             form.NextBtn->setFocus();
             form.reject();
         });
@@ -313,7 +313,7 @@ void TestAboutForm::closesWithOk()
     QVERIFY(!form.BitBtn1->icon().isNull());
     QVERIFY(form.BitBtn1->isDefault());
 
-    driven::inNextModal([&form, how](QWidget *modal) {
+    const auto inDialog = driven::inNextModal([&form, how](QWidget *modal) {
         QCOMPARE(modal, &form);
         if (how == u"click") {
             QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
@@ -383,7 +383,7 @@ void TestAboutForm::reopeningKeepsCounters()
 {
     TAboutForm form(nullptr, ThisModule(), recorder());
     for (int opening = 1; opening <= 3; ++opening) {
-        driven::inNextModal([&form](QWidget *) {
+        const auto inDialog = driven::inNextModal([&form](QWidget *) {
             QTest::mouseClick(form.NextBtn, Qt::LeftButton);
             QTest::mouseClick(form.NextBtn, Qt::LeftButton);
             form.BitBtn1->click();
@@ -488,7 +488,7 @@ void TestAboutForm::openedFromMainWindow()
 
     bool wasModal = false;
     QString shown;
-    driven::inNextModal([&](QWidget *modal) {
+    const auto inDialog = driven::inNextModal([&](QWidget *modal) {
         wasModal = modal == &AboutForm && AboutForm.isModal();
         shown = AboutForm.Memo1->toPlainText();
         // The main window takes no input meanwhile. Clicked through its

@@ -727,7 +727,7 @@ private Q_SLOTS:
         TFlyingCaption *flight = flights(w) ? flying(w).front() : nullptr;
         const int frames = frame ? frame->Frames() : flight->Frames();
         const QPoint where = flight ? flight->pos() : QPoint();
-        driven::inNextModal([&](QWidget *) {
+        const auto inDialog = driven::inNextModal([&](QWidget *) {
             // Ten seconds with the dialog open: nothing moves.
             for (int i = 0; i < 100; ++i)
                 clock->Advance(100);
@@ -873,7 +873,7 @@ private Q_SLOTS:
         QVERIFY(w.prizeGrowing());
         bool opened = false;
         bool grown = false;
-        driven::inNextModal([&](QWidget *) {
+        const auto inDialog = driven::inNextModal([&](QWidget *) {
             opened = true;
             grown = !w.prizeGrowing();
         });
@@ -1042,7 +1042,9 @@ private Q_SLOTS:
         QCOMPARE(TGameBox::PixelAt(QPointF(-0.5, 0.0)), QPoint(-1, 0));
     }
 
-    // The same animations on the real clock, against the wall clock.
+    // The same animations on the real clock, against the wall clock: never
+    // faster than their pace, and frames not much slower than it, half
+    // their interval again at most.
     void darkFrameKeepsItsPace()
     {
         TForm1 &w = shown();
@@ -1051,10 +1053,17 @@ private Q_SLOTS:
         QElapsedTimer wall;
         wall.start();
         frame.Start();
+        driven::FrameTimes times([&frame] { return frame.Frames(); });
+        times.SampleOn(&frame, &TDarkFrame::Finished);
         QVERIFY(done.wait(5000));
+        const double pause = times.SinceLastFrame();
         QCOMPARE(frame.Frames(), 24);
+        QCOMPARE(times.Frames(), 24);
         // 24 frames 40 ms apart, then a second of the dark picture.
         QVERIFY2(wall.elapsed() >= 24 * 40 + 1000, qPrintable(QString::number(wall.elapsed())));
+        QVERIFY2(times.MedianInterval() <= 1.5 * TDarkFrame::FrameInterval,
+                 qPrintable(QStringLiteral("frames %1 ms apart").arg(times.MedianInterval())));
+        QVERIFY2(pause <= 1.5 * TDarkFrame::DarkPause, qPrintable(QStringLiteral("a pause of %1 ms").arg(pause)));
     }
 
     void captionKeepsItsPace()
@@ -1065,9 +1074,13 @@ private Q_SLOTS:
         QElapsedTimer wall;
         wall.start();
         caption.Start();
+        driven::FrameTimes times([&caption] { return caption.Frames(); });
+        times.SampleOn(&caption, &TFlyingCaption::Finished);
         QVERIFY(done.wait(5000));
         QCOMPARE(caption.Frames(), 62);
         QVERIFY2(wall.elapsed() >= 62 * 10, qPrintable(QString::number(wall.elapsed())));
+        QVERIFY2(times.MedianInterval() <= 1.5 * TFlyingCaption::FrameInterval,
+                 qPrintable(QStringLiteral("frames %1 ms apart").arg(times.MedianInterval())));
     }
 
     void prizeGrowKeepsItsPace()
@@ -1079,9 +1092,14 @@ private Q_SLOTS:
         wall.start();
         w.GameBoxMouseMove(prizePixel(w).x(), prizePixel(w).y());
         QVERIFY(w.prizeGrowing());
+        driven::FrameTimes times([&w] { return qRound(w.prizeRatio() / TPrizeGrow::Step); });
+        times.SampleOn(&w, &TForm1::AnimationFinished);
         QVERIFY(done.wait(2000));
         QVERIFY2(wall.elapsed() >= 9 * 10, qPrintable(QString::number(wall.elapsed())));
         QVERIFY(w.prizeRatio() > 0.99);
+        QCOMPARE(times.Frames(), TPrizeGrow::Frames);
+        QVERIFY2(times.MedianInterval() <= 1.5 * TPrizeGrow::Interval,
+                 qPrintable(QStringLiteral("frames %1 ms apart").arg(times.MedianInterval())));
     }
 };
 

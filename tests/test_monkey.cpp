@@ -26,6 +26,7 @@
 
 #include <QtTest>
 #include <array>
+#include <climits>
 #include <deque>
 #include <memory>
 #include <numbers>
@@ -41,6 +42,11 @@ constexpr int MixedEvents = 70000;
 constexpr int DeepEvents = 130000;
 // The deep session must get at least this far (0-based; width 8).
 constexpr int DeepLevel = 15;
+// The path's width on each level (0-based), written out rather than worked
+// out as the game does, so that a wrong rule cannot agree with itself.
+// Beyond the table the path only gets thinner.
+constexpr std::array<int, 20> WidthOnLevel{50, 38, 30, 25, 21, 19, 17, 15, 14, 12,
+                                           12, 11, 10, 9, 9, 8, 8, 8, 7, 7};
 
 enum class Anim { None, PrizeGrow, DarkFrame, DarkPause, LevelCaption, Replay, Count };
 
@@ -146,6 +152,7 @@ public:
     int aboutDuring(Anim a) const { return aboutDuring_[size_t(a)]; }
     int closedDuring(Anim a) const { return closedDuring_[size_t(a)]; }
     int maxLevel() const { return maxLevel_; }
+    int narrowest() const { return narrowest_; }
 
 private:
     int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
@@ -217,6 +224,7 @@ private:
     QString aboutFault_;
 
     int windows_ = 0, prizes_ = 0, levelsCompleted_ = 0, failures_ = 0, maxLevel_ = 0;
+    int narrowest_ = INT_MAX;
     std::array<int, size_t(Anim::Count)> aboutDuring_{}, closedDuring_{};
 };
 
@@ -372,7 +380,13 @@ QString Monkey::check()
                            .arg(form_->heldInput()).arg(aboutAwaited_));
     if (about_->isVisible())
         return failure(QStringLiteral("the About dialog is still open"));
-    maxLevel_ = qMax(maxLevel_, form_->levelNum());
+    const int level = form_->levelNum();
+    const int width = form_->levelLineWidth();
+    if (level < int(WidthOnLevel.size()) ? width != WidthOnLevel[size_t(level)]
+                                          : width < 1 || width > WidthOnLevel.back())
+        return failure(QStringLiteral("the path is %1 px wide on level %2").arg(width).arg(level + 1));
+    maxLevel_ = qMax(maxLevel_, level);
+    narrowest_ = qMin(narrowest_, width);
     return {};
 }
 
@@ -856,6 +870,8 @@ private Q_SLOTS:
         QVERIFY2(passed(fault), "see the events above");
         report(m, wall);
         QVERIFY2(m.maxLevel() >= DeepLevel, qPrintable(QStringLiteral("only level %1 reached").arg(m.maxLevel() + 1)));
+        QVERIFY2(m.narrowest() <= WidthOnLevel[DeepLevel],
+                 qPrintable(QStringLiteral("the narrowest path was %1 px wide").arg(m.narrowest())));
     }
 
     // The same seed plays the same game, to the frame: a printed seed is

@@ -29,7 +29,7 @@ namespace {
 bool aboutOnce(TForm1 &w, int forth)
 {
     bool worked = false;
-    driven::inNextModal([&](QWidget *dialog) {
+    const auto inDialog = driven::inNextModal([&](QWidget *dialog) {
         auto *dlg = qobject_cast<TAboutForm *>(dialog);
         if (!dlg)
             return;

@@ -8,9 +8,12 @@ translations. Files without any version resource must be refused by the
 dump tool as such. Fails when fewer than MINIMUM files were compared, so a
 folder that went missing cannot pass unseen.
 
-pefile keeps only the last language/code-page pair of a Translation value
-and one entry per key of a string table; those are compared as pefile has
-them, and the number of pairs from the value's length."""
+pefile keeps only the last language/code-page pair of a Translation value,
+compared as pefile has it, and the number of pairs from the value's length.
+It also keeps one entry per key of a string table; here every entry it
+reads is kept, in order, so that an entry missing, extra, repeated or out
+of place is a disagreement. A key that occurs twice in one table is
+flagged even where both readers agree."""
 
 import concurrent.futures
 import json
@@ -24,6 +27,32 @@ except ImportError:
     sys.exit("pefile is missing: install Debian's python3-pefile")
 
 RT_VERSION = pefile.RESOURCE_TYPE["RT_VERSION"]
+
+
+class ReadEntries(dict):
+    """A string table's entries as pefile reads them: the dictionary it
+    builds, with every entry also listed in the order read."""
+
+    def __init__(self):
+        super().__init__()
+        self.read = []
+
+    def __setitem__(self, key, value):
+        self.read.append((key, value))
+        super().__setitem__(key, value)
+
+
+class Structure(pefile.Structure):
+    """pefile's structure, whose string tables keep every entry read."""
+
+    def __setattr__(self, name, value):
+        if name == "entries" and type(value) is dict and not value:
+            value = ReadEntries()
+        super().__setattr__(name, value)
+
+
+# pefile makes its structures through this module-level name.
+pefile.Structure = Structure
 
 
 def version_resources(pe):
@@ -67,7 +96,9 @@ def expected(pe):
     tables, translation = [], None
     for part in pe.FileInfo[0] if getattr(pe, "FileInfo", None) else []:
         for table in getattr(part, "StringTable", []):
-            tables.append((table.LangID, list(table.entries.items())))
+            if not isinstance(table.entries, ReadEntries):
+                raise SystemExit("pefile no longer builds its string tables as this script expects")
+            tables.append((table.LangID, list(table.entries.read)))
         for var in getattr(part, "Var", []):
             if b"Translation" in getattr(var, "entry", {}):
                 language, code_page = (int(x, 16) for x in var.entry[b"Translation"].split())
@@ -78,10 +109,8 @@ def expected(pe):
 def ours(dump):
     tables = []
     for table in dump["string_tables"]:
-        entries = {}
-        for key, value in table["strings"]:
-            entries[text(key)] = text(value)
-        tables.append((text(table["key"]), list(entries.items())))
+        entries = [(text(key), text(value)) for key, value in table["strings"]]
+        tables.append((text(table["key"]), entries))
     pairs = dump["translations"]
     return dump["fixed"], tables, (len(pairs), pairs[-1]) if pairs else None
 
@@ -136,6 +165,13 @@ def main():
                 faults.append(f"{path}: pefile reads its version resource; the dump tool says {err}")
                 continue
             got = ours(json.loads(out))
+            for reader, listing in (("versioninfo-dump", got), ("pefile", want)):
+                for table, entries in listing[1]:
+                    keys = [key for key, _ in entries]
+                    repeated = sorted({key for key in keys if keys.count(key) > 1})
+                    if repeated:
+                        faults.append(f"{path}: {reader} reads string table {table} with keys more "
+                                      f"than once: {repeated}")
             for name, a, b in zip(("fixed part", "string tables", "translations"), got, want):
                 if a != b:
                     faults.append(f"{path}: {name} differ:\n  versioninfo-dump {a}\n  pefile           {b}")

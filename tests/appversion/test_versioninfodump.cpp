@@ -85,8 +85,10 @@ struct TPe {
         QByteArray B = File;
         if (Bytes == 2)
             Put16(B, At, quint16(Value));
-        else
+        else if (Bytes == 4)
             Put32(B, At, Value);
+        else
+            qFatal("TPe::With writes 2 or 4 bytes, not %d", Bytes);
         return B;
     }
 };
@@ -162,12 +164,15 @@ struct TElf {
     {
         QByteArray B = File;
         const bool Big = !Is64;
-        if (Bytes == 2)
-            PutElf<quint16>(B, At, quint16(Value), Big);
-        else if (Bytes == 4)
-            PutElf<quint32>(B, At, quint32(Value), Big);
-        else
-            PutElf<quint64>(B, At, Value, Big);
+        // A field's own width only: a wider write would change its
+        // neighbours too, and the case would test something else.
+        switch (Bytes) {
+        case 1: B[At] = char(Value); break;
+        case 2: PutElf<quint16>(B, At, quint16(Value), Big); break;
+        case 4: PutElf<quint32>(B, At, quint32(Value), Big); break;
+        case 8: PutElf<quint64>(B, At, Value, Big); break;
+        default: qFatal("TElf::With writes 1, 2, 4 or 8 bytes, not %d", Bytes);
+        }
         return B;
     }
 };

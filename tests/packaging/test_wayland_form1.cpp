@@ -33,12 +33,13 @@ private Q_SLOTS:
         const TLine &last = form->lines().back();
         QCOMPARE(form->GameBox->field().Pixel(last.X2, last.Y2), PrizeColor);
 
-        const QPoint pointerBefore = QCursor::pos();
         QTest::keyClick(form.get(), Qt::Key_Return);
         QVERIFY(form->levelStarted());
         QVERIFY(form->StartBtn->isHidden());
         // Without a seat the compositor cannot place a pointer: play starts
-        // from wherever the pointer is, with nothing to wait for.
+        // from wherever the pointer is, with nothing to wait for. (Nor can
+        // the pointer be seen to stay put: without a seat Qt reports the
+        // same position whatever happens, so only the window can tell.)
         QVERIFY(!form->placingPointer());
         // Whatever the window asked the compositor for is handled now; the
         // game must still be armed and on level 1's first segment afterwards.
@@ -48,7 +49,6 @@ private Q_SLOTS:
         QCOMPARE(form->lines().size(), size_t(1));
         QVERIFY(!form->animationRunning());
         QVERIFY(!form->placingPointer());
-        QCOMPARE(QCursor::pos(), pointerBefore);
 
         QVERIFY(form->close());
         QTRY_VERIFY(!form->isVisible());
