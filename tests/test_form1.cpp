@@ -792,10 +792,11 @@ private Q_SLOTS:
         struct Seen {
             bool opened = false, newLevel = false, startShown = false, grown = false;
         } seen;
+        std::optional<driven::NextModal> inDialog;
         if (input == "?")
-            driven::inNextModal([&](QWidget *) {
-                seen = {true, w.lines() != failed, w.StartBtn->isVisible(), !w.prizeGrowing()};
-            });
+            inDialog.emplace(
+                [&](QWidget *) { seen = {true, w.lines() != failed, w.StartBtn->isVisible(), !w.prizeGrowing()}; },
+                std::source_location::current());
         if (input == "Enter")
             QTest::keyClick(&w, Qt::Key_Return);
         else if (input == "?")
