@@ -48,8 +48,7 @@ MARGIN = (-6, 215)
 # From there, where the closing dark frame is after about half a second.
 HALFWAY = 110
 FIELD_SIZE = (624, 415)
-# Linux input event codes and X keysyms, as the remote desktop takes them.
-BTN_LEFT = 0x110
+# X keysyms, as the remote desktop takes them.
 KEY_SHIFT, KEY_RETURN, KEY_ALT, KEY_F4 = 0xFFE1, 0xFF0D, 0xFFE9, 0xFFC1
 
 began = time.monotonic()
@@ -182,8 +181,9 @@ remote.Start()
 until(10, lambda: len(nodes) == 2) or fail("the screen cast's PipeWire streams did not appear")
 
 # The remote desktop's seat gets its keyboard with the first key and its
-# pointer with the first move. Both come before the game starts: a game that
-# saw the pointer arrive later set no pointer image over its window.
+# pointer with the first move. Both come before the game starts: when the
+# pointer arrived later, the game's toolkit set no pointer image over its
+# window.
 remote.NotifyKeyboardKeysym(KEY_SHIFT, True)
 remote.NotifyKeyboardKeysym(KEY_SHIFT, False)
 remote.NotifyPointerMotionAbsolute(streams[0], 1.0, 1.0)
@@ -215,9 +215,10 @@ def frame(mode=0):
         width, height = caps.get_value("width"), caps.get_value("height")
         buffer = sample.get_buffer()
         ok, info = buffer.map(Gst.MapFlags.READ)
-        pixels = np.frombuffer(info.data, np.uint32).reshape(height, -1)[:, :width] & 0xFFFFFF
-        buffer.unmap(info)
-        latest[mode] = pixels.copy()
+        if ok:
+            # BGRx: 0xxxRRGGBB as little-endian numbers; the mask makes a copy.
+            latest[mode] = np.frombuffer(info.data, np.uint32).reshape(height, -1)[:, :width] & 0xFFFFFF
+            buffer.unmap(info)
     return latest.get(mode)
 
 
@@ -290,12 +291,18 @@ print(f"{elapsed()} 1: the window Петлянка shows its field at {fx},{fy} 
 
 def pointer_tip(x, y, reach):
     """The top (then leftmost) pixel of the pointer's image within reach of
-    x, y: where the pictures with and without the pointer differ."""
-    box = (slice(max(y - reach, 0), y + reach + 40), slice(max(x - reach, 0), x + reach + 40))
+    x, y: where the pictures with and without the pointer differ. None while
+    they differ in more than a pointer's size, as when one of them is older."""
+    size = 48
+    top, left = max(y - reach, 0), max(x - reach, 0)
+    box = (slice(top, y + reach + size), slice(left, x + reach + size))
     differs = np.argwhere(frame(1)[box] != frame(0)[box])
     if len(differs) == 0:
         return None
-    return box[1].start + int(differs[0][1]), box[0].start + int(differs[0][0])
+    (y0, x0), (y1, x1) = differs.min(axis=0), differs.max(axis=0)
+    if y1 - y0 >= size or x1 - x0 >= size or (y0 == 0 and top > 0) or (x0 == 0 and left > 0):
+        return None
+    return left + int(differs[0][1]), top + int(differs[0][0])
 
 
 # Where the image's tip lies from the pointer, measured on the ground, once the
