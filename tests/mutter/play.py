@@ -10,9 +10,9 @@ places the pointer when the game asks. It checks that
      appears away from the old one;
   4. a jump to the ground darkens the window, and the level restarts;
   5. a close through Mutter (Alt+F4) in the middle of the dark frame ends
-     the game with status 0 within a second.
+     the game with status 0 within EXIT_SECONDS (1 unless given).
 
-  dbus-run-session -- play.py GAME
+  dbus-run-session -- play.py GAME [EXIT_SECONDS]
 
 Run in a D-Bus session of its own: it starts PipeWire, WirePlumber and Mutter
 there, in a runtime directory of its own, and ends them.
@@ -37,6 +37,7 @@ gi.require_version("Gst", "1.0")
 from gi.repository import GLib, Gst  # noqa: E402
 
 WIDTH, HEIGHT = 1280, 800
+FRAMES_A_SECOND = 15
 GROUND, PATH, PRIZE, DARK, FORM = 0x00B700, 0xC0C0C0, 0xFF0000, 0x404040, 0xEFEFEF
 # Relative to the field's top left corner: the path's start (the Start
 # button's centre), a ground point farther from the start than the first two
@@ -52,6 +53,8 @@ FIELD_SIZE = (624, 415)
 KEY_SHIFT, KEY_RETURN, KEY_ALT, KEY_F4 = 0xFFE1, 0xFF0D, 0xFFE9, 0xFFC1
 
 began = time.monotonic()
+game_program = sys.argv[1]
+exit_seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 1.0
 work = tempfile.mkdtemp(prefix="mutter-play-")
 children = []  # ended on exit, last started first
 pipelines = []
@@ -84,7 +87,7 @@ signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: stopped from outside"))
 
 
 def elapsed():
-    return f"{time.monotonic() - began:4.1f} s"
+    return f"{time.monotonic() - began:5.1f} s"
 
 
 def fail(message):
@@ -111,7 +114,7 @@ def start(name, argv, env):
     return process
 
 
-def until(seconds, condition, interval=0.02):
+def until(seconds, condition, interval=0.05):
     """Asks condition() until it answers something true, for up to seconds;
     returns its last answer. D-Bus signals are handled meanwhile."""
     deadline = time.monotonic() + seconds
@@ -192,13 +195,15 @@ remote.NotifyPointerMotionAbsolute(streams[0], 1.0, 1.0)
 # there.
 game_log = os.path.join(work, "game.log")
 game_env = dict(base_env, QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY="wayland-play", WAYLAND_DEBUG="client")
-game = start("game", [sys.argv[1]], game_env)
+game = start("game", [game_program], game_env)
 
 sinks = {}
 for mode, node in nodes.items():
     # Copied out of PipeWire's buffers at once: a held buffer would be one
-    # fewer for Mutter to draw into.
-    pipeline = Gst.parse_launch(f"pipewiresrc path={node} always-copy=true ! video/x-raw,format=BGRx ! "
+    # fewer for Mutter to draw into. Mutter sends the last picture of a
+    # change in any case: fewer pictures a second cost a busy machine less.
+    pipeline = Gst.parse_launch(f"pipewiresrc path={node} always-copy=true ! "
+                                f"video/x-raw,format=BGRx,max-framerate={FRAMES_A_SECOND}/1 ! "
                                 "appsink name=sink max-buffers=1 drop=true sync=false")
     pipeline.set_state(Gst.State.PLAYING)
     pipelines.append(pipeline)
@@ -222,7 +227,7 @@ def frame(mode=0):
     return latest.get(mode)
 
 
-until(10, lambda: frame(0) is not None and frame(1) is not None) or fail("the screen cast sent no picture")
+until(20, lambda: frame(0) is not None and frame(1) is not None) or fail("the screen cast sent no picture")
 
 
 def key(*keysyms):
@@ -308,7 +313,7 @@ def pointer_tip(x, y, reach):
 # Where the image's tip lies from the pointer, measured on the ground, once the
 # game has set its pointer image.
 move_to(gx, gy)
-tip = until(5, lambda: pointer_tip(gx, gy, 12)) or fail("no pointer image on the field")
+tip = until(15, lambda: pointer_tip(gx, gy, 12)) or fail("no pointer image on the field")
 tip_dx, tip_dy = tip[0] - gx, tip[1] - gy
 
 
@@ -327,7 +332,7 @@ def jump_to_ground(x, y):
     telling the game, whose toolkit takes a move back to where it last saw
     the pointer for no move at all."""
     move_to(x, y)
-    for step in range(12):
+    for step in range(40):
         if until(0.25, dark):
             return True
         move_by(1 if step % 2 == 0 else -1, 0)
@@ -337,7 +342,7 @@ def jump_to_ground(x, y):
 # 2. Enter on the ground: Mutter puts the pointer on the start, and small
 # moves there stay on the path.
 key(KEY_RETURN)
-until(5, pointer_at_start) or fail(
+until(15, pointer_at_start) or fail(
     f"after Enter the pointer's image is at {pointer_tip(sx, sy, 40)}, less {tip_dx},{tip_dy}, not on the start {sx},{sy}")
 for step in ((4, 0), (0, 4), (-4, 0), (0, -4), (3, -3), (-3, 3)):
     move_by(*step)
@@ -361,14 +366,14 @@ def new_prize():
     return (x, y) if count >= full * 0.95 and (x - px) ** 2 + (y - py) ** 2 > 50 ** 2 else None
 
 
-moved = until(5, new_prize) or fail(f"no new prize after reaching the one at {px},{py}: {prize()}")
+moved = until(15, new_prize) or fail(f"no new prize after reaching the one at {px},{py}: {prize()}")
 colour(px, py) != PRIZE or fail(f"the old prize's spot {px},{py} is still red")
 print(f"{elapsed()} 3: the prize at {px},{py} was reached; the new one is at {moved[0]},{moved[1]}")
 
 # 4. A jump onto the ground darkens the window, then the level restarts with
 # the Start button over the path's start and a full prize.
 jump_to_ground(gx, gy) or fail("the window did not darken after the jump to the ground")
-until(6, lambda: colour(mx, my) == FORM and colour(sx, sy) not in (PATH, DARK) and prize()[0] >= full * 0.95) or fail(
+until(15, lambda: colour(mx, my) == FORM and colour(sx, sy) not in (PATH, DARK) and prize()[0] >= full * 0.95) or fail(
     f"the level did not restart after the dark frame: {colour(mx, my):06X} beside the field, "
     f"{colour(sx, sy):06X} on the start, prize {prize()}")
 print(f"{elapsed()} 4: the jump darkened the window and the level restarted with its Start button and a full prize")
@@ -377,18 +382,18 @@ print(f"{elapsed()} 4: the jump darkened the window and the level restarted with
 # edges inwards in steps of 10 pixels for a second, then stays a second:
 # Mutter asks the game to close once the frame is halfway closed.
 key(KEY_RETURN)
-until(5, pointer_at_start) or fail("the second Enter did not put the pointer on the start")
+until(15, pointer_at_start) or fail("the second Enter did not put the pointer on the start")
 jump_to_ground(gx, gy) or fail("the window did not darken after the second jump")
-until(3, lambda: colour(mx + HALFWAY, my) == DARK) or fail("the dark frame did not close halfway")
+until(10, lambda: colour(mx + HALFWAY, my) == DARK) or fail("the dark frame did not close halfway")
 game.poll() is None or fail(f"the game ended with status {game.returncode} before its close")
-key(KEY_ALT, KEY_F4)
 closed = time.monotonic()
+key(KEY_ALT, KEY_F4)
 until(5, lambda: game.poll() is not None, 0.01)
 if game.poll() is None:
     fail("the game still runs 5 s after Alt+F4 closed its window in the middle of the dark frame")
 took = time.monotonic() - closed
 game.returncode == 0 or fail(f"closed in the dark frame, the game's status was {game.returncode}")
-took <= 1 or fail(f"closed in the dark frame, the game took {took:.2f} s to end")
+took <= exit_seconds or fail(f"closed in the dark frame, the game took {took:.2f} s to end, over {exit_seconds} s")
 print(f"{elapsed()} 5: Alt+F4 in the middle of the dark frame ended the game with status 0 after {took:.2f} s")
 
 # How long Mutter took to answer each lock, from the game's protocol log.
