@@ -73,11 +73,12 @@ def cleanup():
     for process in reversed(children):
         if process.poll() is None:
             process.terminate()
-            try:
-                process.wait(5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+    for process in reversed(children):
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
     if not os.environ.get("PLAY_KEEP"):  # to read the logs of a failed run
         shutil.rmtree(work, ignore_errors=True)
 
