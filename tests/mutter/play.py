@@ -56,6 +56,7 @@ began = time.monotonic()
 game_program = sys.argv[1]
 exit_seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 1.0
 work = tempfile.mkdtemp(prefix="mutter-play-")
+latest, arrived = {}, {}  # the newest pictures and when they came
 children = []  # ended on exit, last started first
 pipelines = []
 remote = None
@@ -93,6 +94,15 @@ def elapsed():
 
 def fail(message):
     print(f"FAIL: {message}", file=sys.stderr)
+    now = time.monotonic()
+    ages = ", ".join(f"{now - t:.2f} s" for _, t in sorted(arrived.items()))
+    if ages:
+        print(f"The newest pictures without and with the pointer came {ages} ago", file=sys.stderr)
+    for mode, picture in latest.items():
+        if os.environ.get("PLAY_KEEP"):
+            rgb = np.stack([(picture >> 16) & 255, (picture >> 8) & 255, picture & 255], axis=-1).astype(np.uint8)
+            with open(os.path.join(work, f"screen-{mode}.ppm"), "wb") as out:
+                out.write(b"P6\n%d %d\n255\n" % (rgb.shape[1], rgb.shape[0]) + rgb.tobytes())
     for name in sorted(os.listdir(work)):
         if name.endswith(".log"):
             with open(os.path.join(work, name), errors="replace") as log:
@@ -209,7 +219,6 @@ for mode, node in nodes.items():
     pipeline.set_state(Gst.State.PLAYING)
     pipelines.append(pipeline)
     sinks[mode] = pipeline.get_by_name("sink")
-latest = {}
 
 
 def frame(mode=0):
@@ -224,6 +233,7 @@ def frame(mode=0):
         if ok:
             # BGRx: 0xxxRRGGBB as little-endian numbers; the mask makes a copy.
             latest[mode] = np.frombuffer(info.data, np.uint32).reshape(height, -1)[:, :width] & 0xFFFFFF
+            arrived[mode] = time.monotonic()
             buffer.unmap(info)
     return latest.get(mode)
 
@@ -387,19 +397,34 @@ until(15, pointer_at_start) or fail("the second Enter did not put the pointer on
 jump_to_ground(gx, gy) or fail("the window did not darken after the second jump")
 until(10, lambda: colour(mx + HALFWAY, my) == DARK) or fail("the dark frame did not close halfway")
 game.poll() is None or fail(f"the game ended with status {game.returncode} before its close")
-closed = time.monotonic()
+
+
+def protocol_clock():
+    """Now, as the protocol log counts time: wall-clock microseconds, kept to
+    32 bits (the log shows them as milliseconds)."""
+    return time.time_ns() // 1000 % (1 << 32)
+
+
+pressed = time.monotonic()
 key(KEY_ALT, KEY_F4)
 until(5, lambda: game.poll() is not None, 0.01)
 if game.poll() is None:
     fail("the game still runs 5 s after Alt+F4 closed its window in the middle of the dark frame")
-took = time.monotonic() - closed
+ended = protocol_clock()
+took = time.monotonic() - pressed
 game.returncode == 0 or fail(f"closed in the dark frame, the game's status was {game.returncode}")
-took <= exit_seconds or fail(f"closed in the dark frame, the game took {took:.2f} s to end, over {exit_seconds} s")
-print(f"{elapsed()} 5: Alt+F4 in the middle of the dark frame ended the game with status 0 after {took:.2f} s")
-
-# How long Mutter took to answer each lock, from the game's protocol log.
+# Timed from when the game read the close, not from the key press: on a busy
+# machine Mutter's part alone can take a good part of a second.
 with open(game_log, errors="replace") as log:
     text = log.read()
+close = re.findall(r"\[\s*([\d.]+)\]\s+xdg_toplevel@\d+\.close\(\)", text)
+close or fail("the game got no close from Mutter, yet ended")
+ending = (ended - round(float(close[-1]) * 1000)) % (1 << 32) / 1e6
+ending <= exit_seconds or fail(f"closed in the dark frame, the game took {ending:.2f} s to end, over {exit_seconds} s")
+print(f"{elapsed()} 5: Alt+F4 in the middle of the dark frame ended the game with status 0, "
+      f"{ending:.2f} s after it read the close, {took:.2f} s after the key press")
+
+# How long Mutter took to answer each lock, from the game's protocol log.
 asked = {m[2]: float(m[1]) for m in re.finditer(r"\[\s*([\d.]+)\]\s+->\s+\S+\.lock_pointer\(new id \S+@(\d+)", text)}
 answers = [float(m[1]) - asked[m[2]] for m in re.finditer(r"\[\s*([\d.]+)\]\s+zwp_locked_pointer_v1@(\d+)\.locked\(\)", text)
            if m[2] in asked]
