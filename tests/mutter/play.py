@@ -15,7 +15,8 @@ places the pointer when the game asks. It checks that
   dbus-run-session -- play.py GAME [EXIT_SECONDS]
 
 Run in a D-Bus session of its own: it starts PipeWire, WirePlumber and Mutter
-there, in a runtime directory of its own, and ends them.
+there, in a runtime directory of its own, and ends them. With PLAY_KEEP set,
+a failed run leaves its logs and its last pictures behind.
 """
 import atexit
 import ctypes
@@ -98,9 +99,10 @@ def fail(message):
     ages = ", ".join(f"{now - t:.2f} s" for _, t in sorted(arrived.items()))
     if ages:
         print(f"The newest pictures without and with the pointer came {ages} ago", file=sys.stderr)
-    for mode, picture in latest.items():
-        if os.environ.get("PLAY_KEEP"):
-            rgb = np.stack([(picture >> 16) & 255, (picture >> 8) & 255, picture & 255], axis=-1).astype(np.uint8)
+    if os.environ.get("PLAY_KEEP"):
+        print(f"The logs and the newest pictures are kept in {work}", file=sys.stderr)
+        for mode, picture in latest.items():
+            rgb = np.stack([picture >> 16, picture >> 8, picture], axis=-1).astype(np.uint8)
             with open(os.path.join(work, f"screen-{mode}.ppm"), "wb") as out:
                 out.write(b"P6\n%d %d\n255\n" % (rgb.shape[1], rgb.shape[0]) + rgb.tobytes())
     for name in sorted(os.listdir(work)):
