@@ -21,6 +21,8 @@
 set -euo pipefail
 game=$1 fakeinput=$2 shotquery=$3 kwin=$4 python=$5 exit_budget=${6:-1000}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# await, over the screenshots ask takes.
+source "$here/../await.sh"
 
 app_id=io.github.petlyanka.Petlyanka
 # In the game's client area, which the test puts at the workspace's origin:
@@ -153,18 +155,6 @@ run_script() {
 ask() {
   kwinctl shot 0 0 640 480 "$work/shot.ppm"
   "$shotquery" "$work/shot.ppm" "$@"
-}
-# await SECONDS PATTERN QUESTION...: asks until the answers match PATTERN
-# (BASH_REMATCH holds the match), for up to SECONDS; prints the last answers.
-await() {
-  local deadline=$((SECONDS + $1)) pattern=$2 answer
-  shift 2
-  while :; do
-    answer=$(ask "$@")
-    [[ $answer =~ $pattern ]] && { echo "$answer"; return 0; }
-    ((SECONDS < deadline)) || { echo "$answer"; return 1; }
-    sleep 0.05
-  done
 }
 # The pointer's position as KWin holds it, in workspace pixels: "x y".
 pointer_at() {

@@ -24,6 +24,8 @@
 #   play.sh GAME VPOINTER SHOTQUERY
 set -euo pipefail
 game=$1 vpointer=$2 shotquery=$3
+# await, over the screenshots ask takes.
+source "$(dirname "${BASH_SOURCE[0]}")/../await.sh"
 
 # Windows stand side by side, 640 x 480 each, five to a row: the game played
 # in a-d at the top left, then the games to close.
@@ -189,18 +191,6 @@ window() {
 ask() {
   grim -t ppm -g "$wx,$wy 640x480" "$work/shot.ppm" || fail "grim failed"
   "$shotquery" "$work/shot.ppm" "$@"
-}
-# await SECONDS PATTERN QUESTION...: asks until the answers match PATTERN
-# (BASH_REMATCH holds the match), for up to SECONDS; prints the last answers.
-await() {
-  local deadline=$((SECONDS + $1)) pattern=$2 answer
-  shift 2
-  while :; do
-    answer=$(ask "$@")
-    [[ $answer =~ $pattern ]] && { echo "$answer"; return 0; }
-    ((SECONDS < deadline)) || { echo "$answer"; return 1; }
-    sleep 0.05
-  done
 }
 # pointer_near X Y R: where a screenshot with the pointer drawn in (headless
 # sway draws it into the output anyway) shows the pointer within R pixels
