@@ -352,8 +352,15 @@ def jump_to_ground(x, y):
     return False
 
 
+def keyboard_focus():
+    with open(game_log, errors="replace") as log:
+        return re.search(r'\] wl_keyboard@\d+\.enter\(', log.read()) is not None
+
+
 # 2. Enter on the ground: Mutter puts the pointer on the start, and small
-# moves there stay on the path.
+# moves there stay on the path. On a loaded machine the window may get the
+# keyboard after it shows: Enter waits for it.
+until(10, keyboard_focus) or fail("the game's window never got the keyboard")
 key(KEY_RETURN)
 until(15, pointer_at_start) or fail(
     f"after Enter the pointer's image is at {pointer_tip(sx, sy, 40)}, less {tip_dx},{tip_dy}, not on the start {sx},{sy}")
