@@ -164,7 +164,7 @@ void TForm1::AboutActionExecute()
             return;
         // The game stands still behind the dialog and goes on where it stopped.
         TModalDialog dialog;
-        Nest(&dialog);
+        animations_.Push(&dialog);
         aboutForm_->exec();
         Ended(&dialog);
     });
@@ -225,7 +225,7 @@ void TForm1::GrowPrize()
     // Before the window is on the screen nobody sees the frames, and waiting
     // for them would only delay the first picture.
     if (windowHandle() && windowHandle()->isExposed()) {
-        Nest(&grow_);
+        animations_.Push(&grow_);
         grow_.Start();
     } else
         grow_.RunThrough();
@@ -388,7 +388,7 @@ void TForm1::FillScene1(std::function<void()> then)
         update();
         Ended(frame, then);
     });
-    Nest(frame);
+    animations_.Push(frame);
     frame->Start();
 }
 
@@ -409,13 +409,8 @@ void TForm1::AnimateLevelNum(int TheLevelNum, std::function<void()> then)
         caption->deleteLater();
         Ended(caption, then);
     });
-    Nest(caption);
+    animations_.Push(caption);
     caption->Start();
-}
-
-void TForm1::Nest(TAnimation *animation)
-{
-    animations_.Push(animation);
 }
 
 void TForm1::Ended(TAnimation *animation, const std::function<void()> &then)

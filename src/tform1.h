@@ -107,8 +107,6 @@ private:
     void GrowPrize();
     void PrizeGrown();
     void SetLevelCaption(const QString &text);
-    // Runs `animation` over whatever runs now, which stands still meanwhile.
-    void Nest(TAnimation *animation);
     // `animation` has ended: `then` runs before anything beneath goes on or
     // any held input is handled.
     void Ended(TAnimation *animation, const std::function<void()> &then = {});
