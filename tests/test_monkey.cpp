@@ -623,7 +623,7 @@ QString Monkey::step()
     const bool moving = running != Anim::None;
     // Closing now and then, more often during the rarer animations, so that
     // a session closes the window during each of them.
-    static constexpr std::array<double, size_t(Anim::Count)> closeWeight{0.02, 0.15, 0.15, 0.15, 2.0, 0.3};
+    static constexpr std::array<double, size_t(Anim::Count)> closeWeight{0.02, 0.15, 0.15, 0.6, 2.0, 0.3};
     // Weights of the event kinds. A careful player walks to the prize and
     // seldom leaves the path; a careless one jumps about and fails often.
     struct Kind { double weight; int id; };
