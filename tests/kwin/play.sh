@@ -21,8 +21,8 @@
 set -euo pipefail
 game=$1 fakeinput=$2 shotquery=$3 kwin=$4 python=$5 exit_budget=${6:-1000}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# await, over the screenshots ask takes.
-source "$here/../await.sh"
+# fail, and await over the screenshots ask takes.
+source "$here/../e2e-common.sh"
 
 app_id=io.github.petlyanka.Petlyanka
 # In the game's client area, which the test puts at the workspace's origin:
@@ -60,14 +60,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  local log
-  for log in "$work"/*.log; do
-    [ -s "$log" ] && { echo "--- ${log##*/}"; tail -n 20 "$log"; } >&2
-  done
-  exit 1
-}
 
 # KWin, from a copy: Debian gives /usr/bin/kwin_wayland a file capability
 # (cap_sys_resource) that a container may refuse to grant at exec, and a copy

@@ -24,8 +24,8 @@
 #   play.sh GAME VPOINTER SHOTQUERY
 set -euo pipefail
 game=$1 vpointer=$2 shotquery=$3
-# await, over the screenshots ask takes.
-source "$(dirname "${BASH_SOURCE[0]}")/../await.sh"
+# fail, and await over the screenshots ask takes.
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e-common.sh"
 
 # Windows stand side by side, 640 x 480 each, five to a row: the game played
 # in a-d at the top left, then the games to close.
@@ -52,14 +52,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  local log
-  for log in "$work"/*.log; do
-    [ -s "$log" ] && { echo "--- ${log##*/}"; tail -n 20 "$log"; } >&2
-  done
-  exit 1
-}
 
 # start_compositor NAME WIDTH HEIGHT [CONFIG LINE...]: a headless sway with
 # the common configuration and the lines given, with a virtual pointer and a

@@ -1,0 +1,26 @@
+# Shared by the end-to-end scripts that question screenshots. Each keeps
+# its scratch files and logs in $work and defines ask QUESTION... (one line
+# of answer per question about a fresh screenshot), then sources this file.
+
+# fail MESSAGE: ends the test, with the tail of every log in $work.
+fail() {
+  echo "FAIL: $*" >&2
+  local log
+  for log in "$work"/*.log; do
+    [ -s "$log" ] && { echo "--- ${log##*/}"; tail -n 20 "$log"; } >&2
+  done
+  exit 1
+}
+
+# await SECONDS PATTERN QUESTION...: asks until the answers match PATTERN
+# (BASH_REMATCH holds the match), for up to SECONDS; prints the last answers.
+await() {
+  local deadline=$((SECONDS + $1)) pattern=$2 answer
+  shift 2
+  while :; do
+    answer=$(ask "$@")
+    [[ $answer =~ $pattern ]] && { echo "$answer"; return 0; }
+    ((SECONDS < deadline)) || { echo "$answer"; return 1; }
+    sleep 0.05
+  done
+}
