@@ -384,20 +384,20 @@ void TestAboutForm::englishShowsNoRussian()
             russian.append(u"%1 %2: %3"_s.arg(w->objectName(), what, text));
     };
     const bool packagersAuthor = TAboutForm::CreditLine(AuthorName) != TAboutForm::CreditLine(DEFAULT_AUTHOR);
-    for (QWidget *window : {static_cast<QWidget *>(&Form1), static_cast<QWidget *>(&AboutForm)}) {
-        QList<QWidget *> widgets = window->findChildren<QWidget *>();
-        widgets.prepend(window);
-        for (QWidget *w : widgets) {
-            if (packagersAuthor && w == AboutForm.Label3)
-                continue;
-            check(w, u"title"_s, w->windowTitle());
-            check(w, u"tip"_s, w->toolTip());
-            check(w, u"what's this"_s, w->whatsThis());
-            check(w, u"text"_s, w->property("text").toString());
-            if (QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w)) {
-                check(w, u"accessible name"_s, a->text(QAccessible::Name));
-                check(w, u"accessible description"_s, a->text(QAccessible::Description));
-            }
+    // The About window is the main window's child: one list holds both.
+    QList<QWidget *> widgets = Form1.findChildren<QWidget *>();
+    widgets.prepend(&Form1);
+    QVERIFY(widgets.contains(&AboutForm));
+    for (QWidget *w : widgets) {
+        if (packagersAuthor && w == AboutForm.Label3)
+            continue;
+        check(w, u"title"_s, w->windowTitle());
+        check(w, u"tip"_s, w->toolTip());
+        check(w, u"what's this"_s, w->whatsThis());
+        check(w, u"text"_s, w->property("text").toString());
+        if (QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w)) {
+            check(w, u"accessible name"_s, a->text(QAccessible::Name));
+            check(w, u"accessible description"_s, a->text(QAccessible::Description));
         }
     }
     for (int i = 0; i < WordsCount; ++i)
