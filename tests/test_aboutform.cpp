@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -92,6 +93,7 @@ private Q_SLOTS:
     void everythingFits();
     void screenReaderNames();
     void englishShowsNoRussian();
+    void qtTextsFollowTheLanguage();
     void closesWithOk_data();
     void closesWithOk();
 
@@ -403,6 +405,23 @@ void TestAboutForm::englishShowsNoRussian()
     for (int i = 0; i < WordsCount; ++i)
         check(AboutForm.Memo1, u"saying %1"_s.arg(i), saying(i));
     QVERIFY2(russian.isEmpty(), qPrintable(russian.join(u'\n')));
+}
+
+// Qt's own words (stock buttons, message boxes, the sayings box's menu) are
+// in the game's language once a window that shows them is built.
+void TestAboutForm::qtTextsFollowTheLanguage()
+{
+    TAboutForm form(nullptr, ThisModule(), recorder());
+    form.CreateControls();
+    const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
+    if (GameLanguage() == u"en"_s) {
+        QCOMPARE(cancel, u"Cancel"_s);
+    } else {
+        if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + u"/qtbase_ru.qm"_s))
+            QSKIP("Qt's Russian translation is not installed (Debian: qt6-translations-l10n)");
+        static const QRegularExpression cyrillic(u"\\p{Cyrillic}"_s);
+        QVERIFY2(cancel.contains(cyrillic), qPrintable(cancel));
+    }
 }
 
 void TestAboutForm::tabOrder()
