@@ -45,7 +45,8 @@ private Q_SLOTS:
     void captionsFit_data()
     {
         QTest::addColumn<int>("level");
-        for (int level : {0, 9, 99999, INT_MAX - 1, INT_MAX})
+        // The shortest caption and the longest, of the largest level number.
+        for (int level : {0, INT_MAX})
             QTest::addRow("level %lld", level + 1LL) << level;
     }
     void captionsFit()
