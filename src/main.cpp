@@ -1,3 +1,4 @@
+#include "language.h"
 #include "pointerplacer.h"
 #include "taboutform.h"
 #include "tform1.h"
@@ -12,6 +13,8 @@ int main(int argc, char *argv[])
     // (packaging/): desktops match the window to its menu entry by it.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.petlyanka.Petlyanka"));
     app.setWindowIcon(WindowIcon());
+    // Before the windows: their texts are translated as they are built.
+    InstallTranslation();
 
     int status = 0;
     {

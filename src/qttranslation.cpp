@@ -1,8 +1,9 @@
 #include "qttranslation.h"
 
+#include "language.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
-#include <QTranslator>
 
 void InstallQtTranslation()
 {
@@ -10,10 +11,8 @@ void InstallQtTranslation()
     if (tried || !QCoreApplication::instance())
         return;
     tried = true;
-    // Owned by the application, so it goes with it.
-    auto *translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
+    const QString language = GameLanguage();
+    if (language == QLatin1String(FallbackLanguage))
+        return;
+    InstallTranslator(QStringLiteral("qtbase_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }

@@ -57,7 +57,7 @@ void TAboutForm::CreateControls()
 
     if (!versionLine_.isEmpty())
         Label1->setText(versionLine_);
-    Label3->setText(QStringLiteral("Автор программы ") + QString::fromUtf8(AuthorName));
+    Label3->setText(CreditLine(AuthorName));
     Label5->setText(QString::fromUtf8(Url1));
     Label7->setText(QString::fromUtf8(Url2));
 
@@ -84,8 +84,22 @@ TAboutForm::~TAboutForm() = default;
 
 QString TAboutForm::VersionLine(const std::uint16_t (&FileVersion)[4])
 {
-    return ProgramName + u' ' + QString::number(FileVersion[0]) + u'.' + QString::number(FileVersion[1])
-        + u'.' + QString::number(FileVersion[2]) + u'.' + QString::number(FileVersion[3]);
+    const QString version = QStringLiteral("%1.%2.%3.%4")
+                                .arg(FileVersion[0]).arg(FileVersion[1]).arg(FileVersion[2]).arg(FileVersion[3]);
+    //: The About window's title line; %1 is the four-part version, 1.0.0.3.
+    return tr("Программа Петлянка %1").arg(version);
+}
+
+QString TAboutForm::CreditLine(const char *author)
+{
+    // Matched by its Russian text: the name a build gets when its packager
+    // names nobody, a name of the game's own, so it is translated.
+    //: The author named when the build names nobody: the game's makers, as a
+    //: collective, not a person. Read after "Автор программы ".
+    static const char DefaultAuthor[] = QT_TR_NOOP("Команда Петлянки");
+    const QString name = qstrcmp(author, DefaultAuthor) == 0 ? tr(DefaultAuthor) : QString::fromUtf8(author);
+    //: %1 is the author's full name, or the makers' collective name.
+    return tr("Автор программы %1").arg(name);
 }
 
 void TAboutForm::FormCreate()
@@ -99,8 +113,9 @@ void TAboutForm::FormCreate()
     } catch (const std::exception &error) {
         // Qt has no default handler that shows a stray error, so the fault is
         // shown here; start-up goes on and Label1 keeps its design caption.
-        const QString message = QStringLiteral("Не удалось прочитать версию программы:\n")
-            + QString::fromUtf8(error.what());
+        // The details come from the version library, in English.
+        //: Shown in a message box at start-up; %1 is the fault in English.
+        const QString message = tr("Не удалось прочитать версию программы:\n%1").arg(QString::fromUtf8(error.what()));
         versionLine_.clear();
         if (reportError_) {
             reportError_(message);
@@ -154,7 +169,7 @@ void TAboutForm::PrevBtnClick()
 void TAboutForm::ShowSaying(int WordsNum)
 {
     CreateControls();
-    Memo1->setPlainText(QString::fromUtf8(Words[WordsNum]));
+    Memo1->setPlainText(Saying(WordsNum));
 }
 
 void TAboutForm::Label5Click()

@@ -25,8 +25,6 @@ public:
     // Receives the text of a start-up fault the player must be told about.
     using ErrorReporter = std::function<void(const QString &message)>;
 
-    inline static const QString ProgramName = QStringLiteral("Программа Петлянка");
-
     // Runs FormCreate, which reads the version block of `Module` (the
     // calling program's own by default) and seeds the shared generator.
     // Without a reporter, a failure to read the version is shown in a modal
@@ -53,6 +51,10 @@ public:
 
     // The title line for a file version, as FormCreate writes it.
     static QString VersionLine(const std::uint16_t (&FileVersion)[4]);
+    // The credit line for `author` as a build names it (PETLYANKA_AUTHOR,
+    // UTF-8): the built-in collective name in the game's language, anyone
+    // else's name as given.
+    static QString CreditLine(const char *author);
 
     // Hands `address` to the system's browser when it is an http or https
     // address; anything else is dropped. Returns whether it was handed over

@@ -1,5 +1,8 @@
 #include "aboutcredits.h"
 #include "driventime.h"
+#include "fits.h"
+#include "language.h"
+#include "level.h"
 #include "random.h"
 #include "taboutform.h"
 #include "tform1.h"
@@ -7,9 +10,12 @@
 #include "tversionresource.h"
 #include "urlcatcher.h"
 
+#include <QAccessible>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <numeric>
@@ -18,7 +24,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString DesignCaption = u"Программа Петлянка v1.0"_s;
+// The texts the window shows, from the translation the test runs with.
+QString translated(const char *source)
+{
+    return QCoreApplication::translate("TAboutForm", source);
+}
+
+QString designCaption()
+{
+    return translated("Программа Петлянка v1.0");
+}
+
+QString titleLine(const QString &version)
+{
+    return translated("Программа Петлянка %1").arg(version);
+}
 
 QString shownSaying(const TAboutForm &form)
 {
@@ -27,8 +47,12 @@ QString shownSaying(const TAboutForm &form)
 
 QString saying(int index)
 {
-    return QString::fromUtf8(Words[index]);
+    return Saying(index);
 }
+
+// The design's, a line taller for the second address and one more for the
+// longest saying.
+constexpr QSize DesignSize(426, 363);
 
 int drawnSoFar(const TAboutForm &form)
 {
@@ -64,6 +88,12 @@ private Q_SLOTS:
     void controlsAsDesigned_data();
     void controlsAsDesigned();
     void tabOrder();
+    void creditLine_data();
+    void creditLine();
+    void everythingFits();
+    void screenReaderNames();
+    void englishShowsNoRussian();
+    void qtTextsFollowTheLanguage();
     void closesWithOk_data();
     void closesWithOk();
 
@@ -90,7 +120,7 @@ void TestAboutForm::titleLineFromEmbeddedVersion()
     QVERIFY(form.findChildren<QWidget *>().isEmpty());
     form.show();
     QVERIFY(form.controlsCreated());
-    QCOMPARE(form.Label1->text(), u"Программа Петлянка 1.0.0.3"_s);
+    QCOMPARE(form.Label1->text(), titleLine(u"1.0.0.3"_s));
 
     // Later openings reuse the same controls.
     QLabel *const label = form.Label1;
@@ -121,21 +151,20 @@ void TestAboutForm::testCarriesTheGamesVersion()
 void TestAboutForm::versionLine_data()
 {
     QTest::addColumn<QList<int>>("numbers");
-    QTest::addColumn<QString>("line");
-    QTest::newRow("the game's") << QList<int>{1, 0, 0, 3} << u"Программа Петлянка 1.0.0.3"_s;
-    QTest::newRow("zeros") << QList<int>{0, 0, 0, 0} << u"Программа Петлянка 0.0.0.0"_s;
-    QTest::newRow("order kept") << QList<int>{4, 30, 200, 1000} << u"Программа Петлянка 4.30.200.1000"_s;
-    QTest::newRow("unsigned 16-bit")
-        << QList<int>{65535, 65535, 65535, 65535} << u"Программа Петлянка 65535.65535.65535.65535"_s;
+    QTest::addColumn<QString>("version");
+    QTest::newRow("the game's") << QList<int>{1, 0, 0, 3} << u"1.0.0.3"_s;
+    QTest::newRow("zeros") << QList<int>{0, 0, 0, 0} << u"0.0.0.0"_s;
+    QTest::newRow("order kept") << QList<int>{4, 30, 200, 1000} << u"4.30.200.1000"_s;
+    QTest::newRow("unsigned 16-bit") << QList<int>{65535, 65535, 65535, 65535} << u"65535.65535.65535.65535"_s;
 }
 
 void TestAboutForm::versionLine()
 {
     QFETCH(QList<int>, numbers);
-    QFETCH(QString, line);
-    const std::uint16_t version[4] = {std::uint16_t(numbers[0]), std::uint16_t(numbers[1]),
-                                      std::uint16_t(numbers[2]), std::uint16_t(numbers[3])};
-    QCOMPARE(TAboutForm::VersionLine(version), line);
+    QFETCH(QString, version);
+    const std::uint16_t fileVersion[4] = {std::uint16_t(numbers[0]), std::uint16_t(numbers[1]),
+                                          std::uint16_t(numbers[2]), std::uint16_t(numbers[3])};
+    QCOMPARE(TAboutForm::VersionLine(fileVersion), titleLine(version));
 }
 
 void TestAboutForm::versionFailure_data()
@@ -170,7 +199,7 @@ void TestAboutForm::versionFailure()
     QCOMPARE(errors.size(), size_t(1));
     QVERIFY2(errors[0].contains(fault), qPrintable(errors[0]));
     form.CreateControls();
-    QCOMPARE(form.Label1->text(), DesignCaption);
+    QCOMPARE(form.Label1->text(), designCaption());
     QCOMPARE(form.sayings().showCounters(), std::vector<int>(WordsCount, 0));
     // Seeded from the clock regardless: the stream no longer starts where
     // RandSeed(1) put it.
@@ -194,27 +223,27 @@ void TestAboutForm::versionFailureShowsMessageBox()
         }
     });
     TAboutForm form(nullptr, reinterpret_cast<TModuleHandle>(&qVersion));
-    QVERIFY2(boxText.contains(u"версию"_s), qPrintable(boxText));
+    QVERIFY2(boxText.startsWith(translated("Не удалось прочитать версию программы:\n%1").arg(QString())), qPrintable(boxText));
     QVERIFY(boxText.contains(u"not found"_s));
-    QCOMPARE(form.Label1->text(), DesignCaption);
+    QCOMPARE(form.Label1->text(), designCaption());
 }
 
 void TestAboutForm::windowAsDesigned()
 {
     TAboutForm form(nullptr, ThisModule(), recorder());
     form.CreateControls();
-    QCOMPARE(form.windowTitle(), u"О программе"_s);
+    QCOMPARE(form.windowTitle(), translated("О программе"));
     QCOMPARE(form.pos(), QPoint(409, 207));
-    QCOMPARE(form.size(), QSize(426, 330));
-    QCOMPARE(form.minimumSize(), QSize(426, 330));
-    QCOMPARE(form.maximumSize(), QSize(426, 330));
+    QCOMPARE(form.size(), DesignSize);
+    QCOMPARE(form.minimumSize(), DesignSize);
+    QCOMPARE(form.maximumSize(), DesignSize);
     const Qt::WindowFlags flags = form.windowFlags();
     QVERIFY(flags & Qt::CustomizeWindowHint);
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
                        | Qt::WindowContextHelpButtonHint)));
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     form.show();
-    QCOMPARE(form.size(), QSize(426, 330));
+    QCOMPARE(form.size(), DesignSize);
 }
 
 void TestAboutForm::controlsAsDesigned_data()
@@ -228,15 +257,18 @@ void TestAboutForm::controlsAsDesigned_data()
 
     QTest::newRow("Label1") << u"Label1"_s << QRect(48, 18, 146, 15) << true << QString() << 0;
     QTest::newRow("Label3") << u"Label3"_s << QRect(48, 40, 273, 15) << true
-                            << u"Автор программы "_s + QString::fromUtf8(AuthorName) << 0;
-    QTest::newRow("Label2") << u"Label2"_s << QRect(50, 64, 35, 15) << true << u"2021 г."_s << 0;
+                            << TAboutForm::CreditLine(AuthorName) << 0;
+    QTest::newRow("Label2") << u"Label2"_s << QRect(50, 64, 35, 15) << true << translated("2021 г.") << 0;
     QTest::newRow("Label5") << u"Label5"_s << QRect(48, 88, 91, 15) << true << QString::fromUtf8(Url1) << 0;
-    QTest::newRow("Label7") << u"Label7"_s << QRect(160, 88, 124, 15) << true << QString::fromUtf8(Url2) << 0;
-    QTest::newRow("Label6") << u"Label6"_s << QRect(47, 112, 86, 15) << true << u"Мудрые мысли"_s << 0;
-    QTest::newRow("PrevBtn") << u"PrevBtn"_s << QRect(24, 139, 24, 103) << false << u"<"_s << 20;
-    QTest::newRow("Memo1") << u"Memo1"_s << QRect(48, 139, 330, 103) << false << QString() << 0;
-    QTest::newRow("NextBtn") << u"NextBtn"_s << QRect(376, 139, 24, 103) << false << u">"_s << 20;
-    QTest::newRow("BitBtn1") << u"BitBtn1"_s << QRect(88, 264, 243, 30) << false << QString() << 0;
+    // The second address has a line of its own: the game's two are too long
+    // for one.
+    QTest::newRow("Label7") << u"Label7"_s << QRect(48, 106, 124, 15) << true << QString::fromUtf8(Url2) << 0;
+    QTest::newRow("Label6") << u"Label6"_s << QRect(47, 130, 86, 15) << true << translated("Мудрые мысли") << 0;
+    // One line taller than the design's, so the longest saying shows whole.
+    QTest::newRow("PrevBtn") << u"PrevBtn"_s << QRect(24, 157, 24, 118) << false << u"<"_s << 20;
+    QTest::newRow("Memo1") << u"Memo1"_s << QRect(48, 157, 330, 118) << false << QString() << 0;
+    QTest::newRow("NextBtn") << u"NextBtn"_s << QRect(376, 157, 24, 118) << false << u">"_s << 20;
+    QTest::newRow("BitBtn1") << u"BitBtn1"_s << QRect(88, 297, 243, 30) << false << QString() << 0;
 }
 
 void TestAboutForm::controlsAsDesigned()
@@ -266,6 +298,130 @@ void TestAboutForm::controlsAsDesigned()
         QCOMPARE(control->property("text").toString(), caption);
     if (fontPixels)
         QCOMPARE(control->font().pixelSize(), fontPixels);
+}
+
+void TestAboutForm::creditLine_data()
+{
+    QTest::addColumn<QByteArray>("author"); // as PETLYANKA_AUTHOR gives it
+    QTest::addColumn<QString>("name");      // as the credit line shows it
+    // The build's default is the game's own name, shown in the game's language.
+    QTest::newRow("built-in") << QByteArray(DEFAULT_AUTHOR) << translated("Команда Петлянки");
+    // A packager's name is theirs, in any language.
+    QTest::newRow("Cyrillic") << QByteArray("Иван Петров") << u"Иван Петров"_s;
+    QTest::newRow("Latin") << QByteArray("Jane Doe") << u"Jane Doe"_s;
+    QTest::newRow("marks") << QByteArray("100% \"Lab\" %1") << u"100% \"Lab\" %1"_s;
+}
+
+void TestAboutForm::creditLine()
+{
+    QFETCH(QByteArray, author);
+    QFETCH(QString, name);
+    const QString line = TAboutForm::CreditLine(author.constData());
+    QCOMPARE(line, translated("Автор программы %1").arg(name));
+    if (GameLanguage() == u"ru"_s && QTest::currentDataTag() == "built-in"_ba)
+        QCOMPARE(line, u"Автор программы Команда Петлянки"_s);
+}
+
+// Nothing the window shows is cut or overlaps another text, at the scale and
+// in the language of this run; every saying shows whole, without scrolling.
+void TestAboutForm::everythingFits()
+{
+    TAboutForm form(nullptr, ThisModule(), recorder());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QList<QLabel *> labels{form.Label1, form.Label2, form.Label3, form.Label5, form.Label6, form.Label7};
+    for (QLabel *label : labels) {
+        QCOMPARE(fits::labelCut(label, form.rect()), QString());
+        for (QLabel *other : labels)
+            QVERIFY2(other == label || !label->geometry().intersects(other->geometry()),
+                     qPrintable(label->objectName() + u" overlaps "_s + other->objectName()));
+    }
+    for (QPushButton *button : {form.BitBtn1, form.PrevBtn, form.NextBtn})
+        QCOMPARE(fits::buttonCut(button), QString());
+    for (int i = 0; i < WordsCount; ++i) {
+        form.Memo1->setPlainText(saying(i));
+        QCoreApplication::processEvents();
+        const QScrollBar *bar = form.Memo1->verticalScrollBar();
+        QVERIFY2(bar->maximum() == 0, qPrintable(u"saying %1 needs %2 more lines than the %3 shown: %4"_s
+                                                     .arg(i).arg(bar->maximum()).arg(bar->pageStep()).arg(saying(i))));
+    }
+}
+
+// What a screen reader reads out is what the player sees, in the same
+// language; the controls that show only a sign have names of their own.
+void TestAboutForm::screenReaderNames()
+{
+    TForm1 Form1;
+    TAboutForm AboutForm(&Form1, ThisModule(), recorder());
+    Form1.show();
+    AboutForm.show();
+    const auto name = [](QWidget *w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); };
+    const auto main = [](const char *source) { return QCoreApplication::translate("TForm1", source); };
+    QCOMPARE(name(Form1.StartBtn), main("Пуск!"));
+    QCOMPARE(name(Form1.LevelLabel), LevelCaption(0));
+    QCOMPARE(name(Form1.LevelLabel1), main("О программе"));
+    QCOMPARE(name(&AboutForm), translated("О программе"));
+    QCOMPARE(name(AboutForm.Label6), translated("Мудрые мысли"));
+    QCOMPARE(name(AboutForm.Label3), TAboutForm::CreditLine(AuthorName));
+    QCOMPARE(name(AboutForm.PrevBtn), translated("Предыдущая мысль"));
+    QCOMPARE(name(AboutForm.NextBtn), translated("Следующая мысль"));
+    QCOMPARE(name(AboutForm.BitBtn1), AboutForm.BitBtn1->text());
+}
+
+// In English, no Russian word is left anywhere a player can see or hear it:
+// titles, captions, buttons, what a screen reader reads, tips, any of the
+// sayings. The one exception is an author a packager named in Russian.
+void TestAboutForm::englishShowsNoRussian()
+{
+    if (GameLanguage() != u"en"_s)
+        QSKIP("runs in English (LANGUAGE=en)");
+    TForm1 Form1;
+    TAboutForm AboutForm(&Form1, ThisModule(), recorder());
+    Form1.show();
+    AboutForm.show();
+    static const QRegularExpression cyrillic(u"\\p{Cyrillic}"_s);
+    QStringList russian;
+    const auto check = [&](QWidget *w, const QString &what, const QString &text) {
+        if (text.contains(cyrillic))
+            russian.append(u"%1 %2: %3"_s.arg(w->objectName(), what, text));
+    };
+    const bool packagersAuthor = TAboutForm::CreditLine(AuthorName) != TAboutForm::CreditLine(DEFAULT_AUTHOR);
+    // The About window is the main window's child: one list holds both.
+    QList<QWidget *> widgets = Form1.findChildren<QWidget *>();
+    widgets.prepend(&Form1);
+    QVERIFY(widgets.contains(&AboutForm));
+    for (QWidget *w : widgets) {
+        if (packagersAuthor && w == AboutForm.Label3)
+            continue;
+        check(w, u"title"_s, w->windowTitle());
+        check(w, u"tip"_s, w->toolTip());
+        check(w, u"what's this"_s, w->whatsThis());
+        check(w, u"text"_s, w->property("text").toString());
+        if (QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w)) {
+            check(w, u"accessible name"_s, a->text(QAccessible::Name));
+            check(w, u"accessible description"_s, a->text(QAccessible::Description));
+        }
+    }
+    for (int i = 0; i < WordsCount; ++i)
+        check(AboutForm.Memo1, u"saying %1"_s.arg(i), saying(i));
+    QVERIFY2(russian.isEmpty(), qPrintable(russian.join(u'\n')));
+}
+
+// Qt's own words (stock buttons, message boxes, the sayings box's menu) are
+// in the game's language once a window that shows them is built.
+void TestAboutForm::qtTextsFollowTheLanguage()
+{
+    TAboutForm form(nullptr, ThisModule(), recorder());
+    form.CreateControls();
+    const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
+    if (GameLanguage() == u"en"_s) {
+        QCOMPARE(cancel, u"Cancel"_s);
+    } else {
+        if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + u"/qtbase_ru.qm"_s))
+            QSKIP("Qt's Russian translation is not installed (Debian: qt6-translations-l10n)");
+        static const QRegularExpression cyrillic(u"\\p{Cyrillic}"_s);
+        QVERIFY2(cancel.contains(cyrillic), qPrintable(cancel));
+    }
 }
 
 void TestAboutForm::tabOrder()

@@ -132,12 +132,12 @@ private Q_SLOTS:
     void designLayout()
     {
         TForm1 &w = shown();
-        QCOMPARE(w.windowTitle(), QStringLiteral("Петлянка"));
+        QCOMPARE(w.windowTitle(), QCoreApplication::translate("TForm1", "Петлянка"));
         QCOMPARE(w.size(), QSize(640, 480));
         QCOMPARE(w.minimumSize(), QSize(640, 480));
         QCOMPARE(w.GameBox->geometry(), QRect(8, 25, 624, 415));
         QCOMPARE(w.StartBtn->geometry(), QRect(374, 89, 75, 39));
-        QCOMPARE(w.StartBtn->text(), QStringLiteral("Пуск!"));
+        QCOMPARE(w.StartBtn->text(), QCoreApplication::translate("TForm1", "Пуск!"));
         QCOMPARE(w.StartBtn->font().pixelSize(), 19);
         QVERIFY(w.StartBtn->font().bold());
         QCOMPARE(w.LevelLabel->pos(), QPoint(8, 8));
@@ -205,7 +205,7 @@ private Q_SLOTS:
     void firstShowMakesLevelOne()
     {
         TForm1 &w = shown();
-        QCOMPARE(w.LevelLabel->text(), QStringLiteral("Уровень 1"));
+        QCOMPARE(w.LevelLabel->text(), LevelCaption(0));
         QCOMPARE(w.levelNum(), 0);
         QCOMPARE(w.levelLineWidth(), 50);
         QCOMPARE(w.lines().size(), size_t(1));
@@ -227,10 +227,10 @@ private Q_SLOTS:
         w.StartLevel(9);
         // The caption changes only once the prize has grown.
         QVERIFY(w.prizeGrowing());
-        QCOMPARE(w.LevelLabel->text(), QStringLiteral("Уровень 1"));
+        QCOMPARE(w.LevelLabel->text(), LevelCaption(0));
         QVERIFY(settle());
         QCOMPARE(w.levelLineWidth(), 12);
-        QCOMPARE(w.LevelLabel->text(), QStringLiteral("Уровень 10"));
+        QCOMPARE(w.LevelLabel->text(), LevelCaption(9));
         w.StartLevel(1);
         QVERIFY(settle());
         QCOMPARE(w.levelLineWidth(), 38);
@@ -238,7 +238,7 @@ private Q_SLOTS:
         w.StartLevel(1);
         QVERIFY(settle());
         QCOMPARE(w.levelLineWidth(), 38);
-        QCOMPARE(w.LevelLabel->text(), QStringLiteral("Уровень 2"));
+        QCOMPARE(w.LevelLabel->text(), LevelCaption(1));
         QCOMPARE(w.lines().size(), size_t(1));
         QVERIFY(w.lines() != before);
         QCOMPARE(w.lastPoint(), prizePixel(w));
@@ -495,7 +495,7 @@ private Q_SLOTS:
         QVERIFY(settle());
         QCOMPARE(w.levelNum(), 1);
         QCOMPARE(w.levelLineWidth(), 38);
-        QCOMPARE(w.LevelLabel->text(), QStringLiteral("Уровень 2"));
+        QCOMPARE(w.LevelLabel->text(), LevelCaption(1));
         QCOMPARE(w.lines().size(), size_t(1));
         QCOMPARE(w.ProgressBar1->value(), 0);
         QVERIFY(w.StartBtn->isVisible());
@@ -524,7 +524,7 @@ private Q_SLOTS:
         QVERIFY(settle());
         QCOMPARE(w.levelNum(), 4);
         QCOMPARE(w.levelLineWidth(), 21);
-        QCOMPARE(w.LevelLabel->text(), QStringLiteral("Уровень 5"));
+        QCOMPARE(w.LevelLabel->text(), LevelCaption(4));
         QCOMPARE(w.lines().size(), size_t(1));
         QVERIFY(w.lines() != before);
         QCOMPARE(w.ProgressBar1->value(), 0);
@@ -585,7 +585,7 @@ private Q_SLOTS:
         QCOMPARE(done.count(), 0);
         clock->Advance(10);
         QCOMPARE(done.count(), 1);
-        QCOMPARE(done.first().first().toString(), QStringLiteral("Уровень 6"));
+        QCOMPARE(done.first().first().toString(), LevelCaption(5));
         QCOMPARE(caption.Frames(), 62);
         QCOMPARE(caption.y(), 10);
         QCOMPARE(caption.LastPointSize(), 11);
@@ -674,11 +674,11 @@ private Q_SLOTS:
         clock->Advance(1);
         QCOMPARE(flights(w), 1);
         QCOMPARE(flying(w).front(), first);
-        QCOMPARE(w.LevelLabel->text(), QStringLiteral("Уровень 1"));
+        QCOMPARE(w.LevelLabel->text(), LevelCaption(0));
         clock->Advance(10);
         QCOMPARE(first->Frames(), 3);
         QVERIFY(settle());
-        QCOMPARE(w.LevelLabel->text(), QStringLiteral("Уровень 1"));
+        QCOMPARE(w.LevelLabel->text(), LevelCaption(0));
         QVERIFY(w.levelStarted());
         QVERIFY(!w.StartBtn->isVisible());
     }
@@ -695,7 +695,7 @@ private Q_SLOTS:
         QCOMPARE(flights(w), 1);
         QVERIFY(settle());
         QCOMPARE(w.levelNum(), 1);
-        QCOMPARE(w.LevelLabel->text(), QStringLiteral("Уровень 2"));
+        QCOMPARE(w.LevelLabel->text(), LevelCaption(1));
         QVERIFY(w.StartBtn->isVisible());
     }
 
@@ -756,7 +756,7 @@ private Q_SLOTS:
             break;
         case 1:
             QCOMPARE(w.levelNum(), 1);
-            QCOMPARE(w.LevelLabel->text(), QStringLiteral("Уровень 2"));
+            QCOMPARE(w.LevelLabel->text(), LevelCaption(1));
             QVERIFY(w.StartBtn->isVisible());
             break;
         default:
@@ -852,7 +852,7 @@ private Q_SLOTS:
         QCOMPARE(flights(w), 1);
         clock->Advance(1);
         QCOMPARE(flights(w), 0);
-        QCOMPARE(w.LevelLabel->text(), QStringLiteral("Уровень 1"));
+        QCOMPARE(w.LevelLabel->text(), LevelCaption(0));
         // The rest of the frame as it was due: 1960 ms in all, and the flight.
         clock->Advance(1960 - 300 - 1);
         QVERIFY(w.darkFrameRunning());

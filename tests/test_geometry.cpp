@@ -1,14 +1,18 @@
 // The main window at the edges of what screens offer: the minimum window and
 // an 8K screen (7680 x 4320 device pixels), at whatever device pixel ratio
 // QT_SCALE_FACTOR gives the run. The generator must end, the rules must hold
-// and what is shown must be what is tested.
+// and what is shown must be what is tested. The captions fit the minimum
+// window in the language of the run.
 #include "driventime.h"
+#include "fits.h"
+#include "flyingcaption.h"
 #include "gamecheck.h"
 #include "level.h"
 #include "random.h"
 #include "tform1.h"
 
 #include <QtTest>
+#include <climits>
 #include <memory>
 
 namespace {
@@ -35,6 +39,43 @@ class TestGeometry : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // In the smallest window: Start's caption on its button, the level
+    // caption up to a 10-digit level number clear of the "?", and the flying
+    // caption's last frame, which lands on the level caption.
+    void captionsFit_data()
+    {
+        QTest::addColumn<int>("level");
+        // The shortest caption and the longest, of the largest level number.
+        for (int level : {0, INT_MAX})
+            QTest::addRow("level %lld", level + 1LL) << level;
+    }
+    void captionsFit()
+    {
+        QFETCH(int, level);
+        TManualClock clock;
+        TForm1 w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.size(), QSize(640, 480));
+        QCOMPARE(fits::buttonCut(w.StartBtn), QString());
+        w.StartLevel(level);
+        QVERIFY(driven::settle(clock, w));
+        QCOMPARE(w.LevelLabel->text(), LevelCaption(level));
+        QCOMPARE(fits::labelCut(w.LevelLabel, w.rect()), QString());
+        QCOMPARE(fits::labelCut(w.LevelLabel1, w.rect()), QString());
+        QVERIFY2(w.LevelLabel->geometry().right() < w.LevelLabel1->x(), qPrintable(w.LevelLabel->text()));
+
+        TFlyingCaption caption(&w, w.LevelLabel, LevelCaption(level));
+        QSignalSpy done(&caption, &TFlyingCaption::Finished);
+        caption.Start();
+        while (done.isEmpty() && caption.Frames() < 1000)
+            clock.Advance(TFlyingCaption::FrameInterval);
+        QCOMPARE(done.size(), 1);
+        // Finished leaves the label as its last frame showed it.
+        QCOMPARE(fits::labelCut(&caption, w.rect()), QString());
+        QVERIFY2(caption.geometry().right() < w.LevelLabel1->x(), qPrintable(caption.text()));
+    }
+
     void smallerThanTheMinimumIsRefused_data()
     {
         QTest::addColumn<QSize>("asked");

@@ -93,7 +93,7 @@ private Q_SLOTS:
         }
         QCOMPARE(failures, 3);
         QVERIFY(aboutOnce(*form, 40)); // past a whole pass of the sayings
-        QCOMPARE(form->LevelLabel->text(), QStringLiteral("Уровень 4"));
+        QCOMPARE(form->LevelLabel->text(), LevelCaption(3));
 
         // Closing mid-flight of a replayed caption. The shortcut works once
         // the window is active again after the dialog.

@@ -2,6 +2,8 @@
 
 #include "rounding.h"
 
+#include <QCoreApplication>
+
 int LevelLineWidthFor(int levelNum)
 {
     // Real division as in the rule; levelNum is never negative in play, but a
@@ -14,5 +16,8 @@ int LevelLineWidthFor(int levelNum)
 
 QString LevelCaption(long long levelNum)
 {
-    return QStringLiteral("Уровень ") + QString::number(levelNum + 1);
+    // Shown on the main window, so translated with its texts.
+    //: The level caption at the main window's top left; %1 is the level
+    //: number, up to 10 digits.
+    return QCoreApplication::translate("TForm1", "Уровень %1").arg(levelNum + 1);
 }

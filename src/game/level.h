@@ -9,6 +9,7 @@ inline constexpr int LinesOnLevel = 10;
 // rounded half to even. It reaches 1 at level 98 and 0 at level 297.
 int LevelLineWidthFor(int levelNum);
 
-// "Уровень N" with the 1-based number. Taken as 64-bit so that the caption of
-// the level after the largest 32-bit level number is still right.
+// "Уровень N" with the 1-based number, in the game's language. Taken as
+// 64-bit so that the caption of the level after the largest 32-bit level
+// number is still right.
 QString LevelCaption(long long levelNum);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <array>
 #include <vector>
 
@@ -9,8 +10,13 @@
 inline constexpr int WordsCount = 33;
 
 // UTF-8, one line each, kept exactly as the maker wrote them (odd spacing
-// and punctuation included).
+// and punctuation included). These are the Russian texts; Saying gives them
+// in the game's language.
 extern const std::array<const char *, WordsCount> Words;
+
+// Saying `index` (0 ... WordsCount - 1) as the About window shows it: in the
+// translation installed, else in Russian.
+QString Saying(int index);
 
 // Chooses which saying the About window shows. New sayings are drawn at
 // random among the least-shown ones, so at every moment the show counts of

@@ -8,7 +8,8 @@
 # slows it down instead of failing it and an idle one does not wait for
 # nothing.
 set -euo pipefail
-game=$1
+# The window's title in the language the game runs in (LANGUAGE).
+game=$1 title=${2:-Петлянка}
 . "$(dirname "$0")/../xserver.sh"
 xserver_start
 
@@ -28,7 +29,7 @@ read_prize() { read -r reds px py < <(colour_centroid FF0000 "$fx" "$fy" 624 415
 "$game" &
 on_exit_kill $!
 # Generous: on a machine loaded by parallel tests a start can take seconds.
-wid=$(xserver_wait_window 'Петлянка' 30)
+wid=$(xserver_wait_window "$title" 30)
 [ -n "$wid" ] || { echo "FAIL: the window never appeared"; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$wid")"   # X, Y: the client area's origin
 fx=$((X + 8)) fy=$((Y + 25))                         # the play field's origin

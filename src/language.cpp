@@ -1,0 +1,50 @@
+#include "language.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QTranslator>
+
+QString ChooseLanguage(const QStringList &uiLanguages)
+{
+    for (const QString &name : uiLanguages) {
+        switch (QLocale(name).language()) {
+        case QLocale::Russian:
+            return QString::fromLatin1(SourceLanguage);
+        case QLocale::English:
+            return QString::fromLatin1(FallbackLanguage);
+        default:
+            break;
+        }
+    }
+    return QString::fromLatin1(FallbackLanguage);
+}
+
+QString GameLanguage()
+{
+    static const QString language = ChooseLanguage(QLocale::system().uiLanguages());
+    return language;
+}
+
+void InstallTranslation()
+{
+    static bool installed = false;
+    if (installed || !QCoreApplication::instance())
+        return;
+    installed = true;
+    const QString language = GameLanguage();
+    if (language == QLatin1String(SourceLanguage))
+        return;
+    // A resource of the program (qt_add_translations): missing, the build is
+    // broken, not a package, and the game speaks Russian.
+    InstallTranslator(QStringLiteral("petlyanka_") + language, QStringLiteral(":/i18n"));
+}
+
+bool InstallTranslator(const QString &name, const QString &directory)
+{
+    // Owned by the application, so it goes with it.
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(name, directory))
+        return QCoreApplication::installTranslator(translator);
+    delete translator;
+    return false;
+}
