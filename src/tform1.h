@@ -48,10 +48,10 @@ public:
     bool animationRunning() const { return darkFrameRunning() || captionRunning() || prizeGrowing(); }
     // Whether input that came now would wait: while the prize grows, while
     // the dark frame's picture stands, while a dialog is open over the game.
-    bool holdingInput() const { return RouteFor(InputKind::Other) == Route::Hold; }
-    // Input waiting to be handled: behind an animation, or movements behind
-    // a pointer placement.
-    int heldInput() const { return int(heldInput_.size() + placementMoves_.size()); }
+    bool isHoldingInput() const { return RouteFor(InputKind::Other) == Route::Hold; }
+    // How much input waits to be handled: behind an animation, or movements
+    // behind a pending pointer placement.
+    int heldInputCount() const { return int(heldInput_.size() + placementMoves_.size()); }
     // The margin each segment was made with and the field size at that time.
     QSize fieldSizeAt(int segment) const { return fieldSizes_.value(segment); }
 

@@ -303,7 +303,7 @@ private Q_SLOTS:
         w.GameBoxMouseMove(pathStart(w).x(), pathStart(w).y());
         w.GameBoxMouseMove(prize.x(), prize.y());
         w.TestActionExecute();
-        QCOMPARE(w.heldInput(), 3);
+        QCOMPARE(w.heldInputCount(), 3);
         QCOMPARE(w.lines().size(), size_t(2));
         QCOMPARE(flights(w), 0);
         clock->Advance(89);
@@ -312,10 +312,10 @@ private Q_SLOTS:
         // The prize was reached: a third segment, growing; Ctrl+T waits again.
         QCOMPARE(w.lines().size(), size_t(3));
         QVERIFY(w.prizeGrowing());
-        QCOMPARE(w.heldInput(), 1);
+        QCOMPARE(w.heldInputCount(), 1);
         QCOMPARE(flights(w), 0);
         clock->Advance(90);
-        QCOMPARE(w.heldInput(), 0);
+        QCOMPARE(w.heldInputCount(), 0);
         QCOMPARE(flights(w), 1);
 
         // A step off the path made during the grow fails once it is judged.
@@ -345,7 +345,7 @@ private Q_SLOTS:
         w.StartBtnClick();
         w.GameBoxMouseMove(ground.x(), ground.y());
         w.StartBtnClick();
-        QCOMPARE(w.heldInput(), 3);
+        QCOMPARE(w.heldInputCount(), 3);
         clock->Advance(90); // Start, a failure, then Start on a hidden button
         QVERIFY(w.darkFrameRunning());
         QVERIFY(!w.levelStarted());
@@ -431,13 +431,13 @@ private Q_SLOTS:
         }
         if (kind == TPointerPlacer::Result::Pending) {
             // Nothing counts yet, not even the prize.
-            QCOMPARE(w.heldInput(), int(moves.size()));
+            QCOMPARE(w.heldInputCount(), int(moves.size()));
             QVERIFY(w.levelStarted());
             QVERIFY(!w.animationRunning());
             QCOMPARE(w.lines().size(), size_t(1));
             Q_EMIT placer->Finished(placed);
             QVERIFY(!w.placingPointer());
-            QCOMPARE(w.heldInput(), outcome == "prize" ? 1 : 0); // the rest waits for the new prize
+            QCOMPARE(w.heldInputCount(), outcome == "prize" ? 1 : 0); // the rest waits for the new prize
         }
         QCOMPARE(w.levelStarted(), outcome != "failed");
         QCOMPARE(w.darkFrameRunning(), outcome == "failed");
@@ -788,7 +788,7 @@ private Q_SLOTS:
         fail();
         clock->Advance(1500); // closed 540 ms ago; the picture stands until 1960
         QVERIFY(w.darkFrameRunning());
-        QVERIFY(w.holdingInput());
+        QVERIFY(w.isHoldingInput());
         struct Seen {
             bool opened = false, newLevel = false, startShown = false, grown = false;
         } seen;
@@ -803,18 +803,18 @@ private Q_SLOTS:
             QTest::mouseClick(w.LevelLabel1, Qt::LeftButton);
         else
             QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
-        QCOMPARE(w.heldInput(), 1);
+        QCOMPARE(w.heldInputCount(), 1);
         clock->Advance(459);
         QVERIFY(w.darkFrameRunning());
-        QCOMPARE(w.heldInput(), 1);
+        QCOMPARE(w.heldInputCount(), 1);
         QVERIFY(!seen.opened);
         QCOMPARE(flights(w), 0);
         clock->Advance(1); // the level starts again and its prize grows
         QVERIFY(!w.darkFrameRunning());
         QVERIFY(w.prizeGrowing());
-        QCOMPARE(w.heldInput(), 1);
+        QCOMPARE(w.heldInputCount(), 1);
         clock->Advance(90);
-        QCOMPARE(w.heldInput(), 0);
+        QCOMPARE(w.heldInputCount(), 0);
         QVERIFY(w.lines() != failed);
         if (input == "Enter") {
             QVERIFY(w.levelStarted());
@@ -840,7 +840,7 @@ private Q_SLOTS:
         w.StartBtnClick();
         fail();
         clock->Advance(300);
-        QVERIFY(!w.holdingInput());
+        QVERIFY(!w.isHoldingInput());
         auto *frame = w.findChild<TDarkFrame *>();
         const int frames = frame->Frames();
         const QRegion dark = frame->Dark();

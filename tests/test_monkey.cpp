@@ -321,7 +321,7 @@ QString Monkey::closeWindow(bool replace)
         return failure(QStringLiteral("the window refused to close"));
     // Whatever was running stops where it was, and input that waited for
     // the prize, a "?" among it, goes with the window.
-    if (form_->animationRunning() || form_->heldInput() != 0)
+    if (form_->animationRunning() || form_->heldInputCount() != 0)
         return failure(QStringLiteral("an animation or held input outlived the close"));
     aboutAwaited_ = 0;
     modalPoll_->stop();
@@ -375,9 +375,9 @@ QString Monkey::check()
     // Input waits only while something holds it (the prize growing, the
     // dark frame's pause), and a "?" that waited opens the dialog as soon as
     // it is handled.
-    if (!form_->holdingInput() && (form_->heldInput() != 0 || aboutAwaited_ != 0))
+    if (!form_->isHoldingInput() && (form_->heldInputCount() != 0 || aboutAwaited_ != 0))
         return failure(QStringLiteral("%1 input held, %2 About openings awaited, and nothing holds input")
-                           .arg(form_->heldInput()).arg(aboutAwaited_));
+                           .arg(form_->heldInputCount()).arg(aboutAwaited_));
     if (about_->isVisible())
         return failure(QStringLiteral("the About dialog is still open"));
     const int level = form_->levelNum();
@@ -592,7 +592,7 @@ void Monkey::workAbout(TAboutForm *dlg)
 QString Monkey::openAbout()
 {
     const Anim during = runningAnimation();
-    const bool holding = form_->holdingInput();
+    const bool holding = form_->isHoldingInput();
     ++aboutDuring_[size_t(during)];
     const GameState before = state();
     note(QStringLiteral("\"?\" during %1").arg(animName(during)));
@@ -604,7 +604,7 @@ QString Monkey::openAbout()
     if (holding) {
         // Held with the other input: nothing opens before the prize has
         // grown or the level has started again.
-        if (aboutAwaited_ != awaited || form_->heldInput() == 0)
+        if (aboutAwaited_ != awaited || form_->heldInputCount() == 0)
             return failure(QStringLiteral("\"?\" did not wait during %1").arg(animName(during)));
         return {};
     }
