@@ -51,7 +51,7 @@ public:
     bool isHoldingInput() const { return RouteFor(InputKind::Other) == Route::Hold; }
     // How much input waits to be handled: behind an animation, or movements
     // behind a pending pointer placement.
-    int heldInputCount() const { return int(heldInput_.size() + placementMoves_.size()); }
+    int heldInputCount() const { return int(heldInput_.size()); }
     // The margin each segment was made with and the field size at that time.
     QSize fieldSizeAt(int segment) const { return fieldSizes_.value(segment); }
 
@@ -87,7 +87,8 @@ private:
     enum class Route {
         Now,              // handled at once
         Hold,             // waits, in order, until what holds it has ended
-        HoldForPlacement, // a movement that waits for the pointer placement
+        HoldForPlacement, // a movement that waits for the pointer placement;
+                          // input behind it goes on
         Ignore,           // the window is closing
     };
     struct Input {
@@ -103,6 +104,9 @@ private:
     // Hands out held input, in its order, for as long as it is let through.
     void ReleaseInput();
     void PlacementFinished(bool placed);
+    // The pointer is now on the path's start: movements still waiting were
+    // reported where it was before, and the player never made them there.
+    void DropHeldMoves();
 
     void GrowPrize();
     void PrizeGrown();
@@ -132,7 +136,6 @@ private:
     // StartLevel writes the caption once its prize has grown.
     bool captionAfterGrow_ = false;
     QList<Input> heldInput_;
-    QList<Input> placementMoves_;
     bool releasing_ = false;
     int handling_ = 0;
     bool closing_ = false;

@@ -332,10 +332,13 @@ private Q_SLOTS:
 
     // A click on Start that waited for the prize counts only if the button
     // is still there when its turn comes: a failure judged before it has
-    // taken the button away, as it would have under a real click.
+    // taken the button away, as it would have under a real click. Where the
+    // pointer can be placed, the first Start drops the move instead; where it
+    // cannot, the move fails the level.
     void heldStartAfterAHeldFailure()
     {
         TForm1 &w = shown();
+        w.SetPointerPlacer(std::make_unique<RoundTripPlacer>(TPointerPlacer::Result::Impossible));
         w.StartBtnClick();
         fail();
         clock->Advance(1960); // the frame has closed, the level restarts
@@ -830,6 +833,86 @@ private Q_SLOTS:
         }
         QVERIFY(settle());
         QCOMPARE(gamecheck::violation(w), QString());
+    }
+
+    // Enter while the dark picture stands starts play on the new level and
+    // puts the pointer on its path. Movements made meanwhile were where the
+    // pointer was before it moved: none is judged, whatever waited with them,
+    // and play goes on from the path's start, armed.
+    void movesBehindAHeldStartAreDropped_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("input"); // E Enter, g a small move on the ground, ? "?", T Ctrl+T
+        const auto placed = {std::pair("placed at once", TPointerPlacer::Result::Placed),
+                             std::pair("placed after a round trip", TPointerPlacer::Result::Pending)};
+        for (const auto &[how, result] : placed)
+            for (const char *input : {"Eggg", "gEgg", "Eg?g", "?gEg", "TgEg", "EgTg", "?gg", "Tgg"})
+                QTest::addRow("%s, %s", how, input) << int(result) << QString::fromLatin1(input);
+    }
+    void movesBehindAHeldStartAreDropped()
+    {
+        QFETCH(int, result);
+        QFETCH(QString, input);
+        TForm1 &w = shown();
+        QDialog about(&w);
+        w.SetAboutForm(&about);
+        auto owned = std::make_unique<RoundTripPlacer>(TPointerPlacer::Result(result));
+        RoundTripPlacer *placer = owned.get();
+        w.SetPointerPlacer(std::move(owned));
+        const bool roundTrip = TPointerPlacer::Result(result) == TPointerPlacer::Result::Pending;
+        w.StartBtnClick();
+        if (roundTrip)
+            Q_EMIT placer->Finished(true);
+        fail();
+        clock->Advance(1500); // in the dark pause
+        QVERIFY(w.isHoldingInput());
+        // A hand resting on the mouse moves it by a pixel or two.
+        const QPoint ground = groundPixel(w);
+        QList<QPoint> moved;
+        for (QChar c : input) {
+            if (c == 'E') {
+                QTest::keyClick(&w, Qt::Key_Return);
+            } else if (c == '?') {
+                QTest::mouseClick(w.LevelLabel1, Qt::LeftButton);
+            } else if (c == 'T') {
+                QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
+            } else {
+                moved.append(ground + QPoint(int(moved.size()), 1));
+                QTest::mouseMove(w.GameBox, moved.back());
+            }
+        }
+        QCOMPARE(w.heldInputCount(), int(input.size()));
+        std::optional<driven::NextModal> inDialog;
+        if (input.contains('?'))
+            inDialog.emplace([&](QWidget *) { QVERIFY2(!w.darkFrameRunning(), "the dialog opened over a failure"); },
+                             std::source_location::current());
+        placer->asked.reset();
+        clock->Advance(460 + 90); // the level starts again, its prize grows, the input goes
+        const bool start = input.contains('E');
+        QCOMPARE(placer->asked.has_value(), start);
+        // The moves would have failed the new level, had they been judged.
+        for (QPoint p : moved)
+            QVERIFY2(w.GameBox->field().Judge(p.x(), p.y()) == MoveVerdict::OffPath,
+                     qPrintable(QStringLiteral("%1,%2 is on the new path").arg(p.x()).arg(p.y())));
+        if (start && roundTrip) {
+            QVERIFY(w.placingPointer());
+            Q_EMIT placer->Finished(true);
+        }
+        QCOMPARE(w.heldInputCount(), 0);
+        inDialog.reset();
+        QVERIFY2(!w.darkFrameRunning(), "a move from before the pointer was placed was judged");
+        // Nothing fails while the pointer rests on the path's start.
+        clock->Advance(3000);
+        QVERIFY(!w.darkFrameRunning());
+        QVERIFY(settle());
+        QCOMPARE(w.levelStarted(), start);
+        QCOMPARE(w.StartBtn->isVisible(), !start);
+        QCOMPARE(w.lines().size(), size_t(1));
+        QCOMPARE(gamecheck::violation(w), QString());
+        // And from there every movement is judged as usual.
+        const QPoint off = moved.back();
+        w.GameBoxMouseMove(off.x(), off.y());
+        QCOMPARE(w.darkFrameRunning(), start);
     }
 
     // Ctrl+T over the closing dark frame: the frame stands still while the

@@ -661,6 +661,7 @@ QString Monkey::step()
 
     const int levelBefore = form_->levelNum();
     const bool armedBefore = form_->levelStarted();
+    const bool darkBefore = form_->darkFrameRunning();
     const size_t linesBefore = form_->lines().size();
     const int windowBefore = windows_;
     QPoint p;
@@ -761,6 +762,11 @@ QString Monkey::step()
             ++levelsCompleted_;
         if (armedBefore && !form_->levelStarted() && form_->darkFrameRunning())
             ++failures_;
+        // Only a movement made while play is armed fails a level. One that
+        // waited behind a Start is dropped when the pointer is placed, so
+        // play is never armed and failed within one event.
+        if (!armedBefore && !darkBefore && form_->darkFrameRunning())
+            return failure(QStringLiteral("play was armed and failed within one event"));
         if (form_->levelNum() != levelBefore || (armedBefore && !form_->levelStarted()))
             careful_ = chance(player_.careful);
     }
