@@ -404,8 +404,7 @@ void TForm1::FillScene1(std::function<void()> then)
     // keep their look (the status bar lies lowest of them).
     frame->stackUnder(StatusBar1);
     connect(frame, &TDarkFrame::Finished, this, [this, frame, then = std::move(then)] {
-        frame->hide();
-        frame->deleteLater();
+        Dismiss(frame);
         update();
         Ended(frame, then);
     });
@@ -426,8 +425,7 @@ void TForm1::AnimateLevelNum(int TheLevelNum, std::function<void()> then)
     caption->stackUnder(StatusBar1);
     connect(caption, &TFlyingCaption::Finished, this, [this, caption, then = std::move(then)](const QString &text) {
         SetLevelCaption(text);
-        caption->hide();
-        caption->deleteLater();
+        Dismiss(caption);
         Ended(caption, then);
     });
     animations_.Push(caption);
@@ -453,9 +451,7 @@ void TForm1::DropReplays()
         auto *caption = dynamic_cast<TFlyingCaption *>(animation);
         if (!caption || !caption->IsReplay())
             continue;
-        disconnect(caption, nullptr, this, nullptr);
-        caption->hide();
-        caption->deleteLater();
+        Dismiss(caption);
         animations_.Remove(caption);
     }
 }
@@ -470,12 +466,15 @@ void TForm1::StopAnimations()
     LevelStarted = false;
     // Their Finished would start a level; they go without a word. A dialog
     // over the game ends on its own.
-    for (TAnimation *animation : animations_.All()) {
-        if (auto *widget = dynamic_cast<QWidget *>(animation)) {
-            disconnect(widget, nullptr, this, nullptr);
-            widget->hide();
-            widget->deleteLater();
-        }
-    }
+    for (TAnimation *animation : animations_.All())
+        if (auto *widget = dynamic_cast<QWidget *>(animation))
+            Dismiss(widget);
     animations_.Clear();
+}
+
+void TForm1::Dismiss(QWidget *animation)
+{
+    disconnect(animation, nullptr, this, nullptr);
+    animation->hide();
+    animation->deleteLater();
 }

@@ -116,6 +116,10 @@ private:
     void Ended(TAnimation *animation, const std::function<void()> &then = {});
     void DropReplays();
     void StopAnimations();
+    // Takes an animation's widget off the screen without another word from
+    // it; it is deleted once the event being handled, maybe its own
+    // Finished, is done.
+    void Dismiss(QWidget *animation);
     int NextLevelNum() const;
 
     bool LevelStarted = false;
