@@ -20,14 +20,16 @@
 
 namespace {
 
+// A level without a segment breaks every rule; the checks that follow then
+// fail at their own lines instead of the test crashing here.
 QPoint prizePixel(const TForm1 &w)
 {
-    return {w.lines().back().X2, w.lines().back().Y2};
+    return w.lines().empty() ? QPoint(-1, -1) : QPoint(w.lines().back().X2, w.lines().back().Y2);
 }
 
 QPoint pathStart(const TForm1 &w)
 {
-    return {w.lines().front().X1, w.lines().front().Y1};
+    return w.lines().empty() ? QPoint(-1, -1) : QPoint(w.lines().front().X1, w.lines().front().Y1);
 }
 
 QPoint groundPixel(const TForm1 &w)
@@ -728,6 +730,10 @@ private Q_SLOTS:
         clock->Advance(openAt);
         auto *frame = w.findChild<TDarkFrame *>();
         TFlyingCaption *flight = flights(w) ? flying(w).front() : nullptr;
+        if (kind == 0)
+            QVERIFY2(frame, "no dark frame after leaving the path");
+        else
+            QVERIFY2(flight, "no caption in flight");
         const int frames = frame ? frame->Frames() : flight->Frames();
         const QPoint where = flight ? flight->pos() : QPoint();
         const auto inDialog = driven::inNextModal([&](QWidget *) {
@@ -925,6 +931,7 @@ private Q_SLOTS:
         clock->Advance(300);
         QVERIFY(!w.isHoldingInput());
         auto *frame = w.findChild<TDarkFrame *>();
+        QVERIFY2(frame, "no dark frame after leaving the path");
         const int frames = frame->Frames();
         const QRegion dark = frame->Dark();
         QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
