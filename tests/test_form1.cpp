@@ -777,6 +777,78 @@ private Q_SLOTS:
         QCOMPARE(gamecheck::violation(w), QString());
     }
 
+    // Three layers: the dark frame closing or a level's caption flying in, a
+    // Ctrl+T replay over it, and the About dialog over both. Closing the
+    // dialog lets only the replay go on; the layer beneath stands still until
+    // the replay has landed, then goes on from where it stood.
+    void layersGoOnFromTheTop_data()
+    {
+        QTest::addColumn<int>("kind"); // 0 failure, 1 level completed
+        QTest::addColumn<int>("total"); // the bottom layer's length in ms
+        QTest::newRow("dark frame") << 0 << 1960;
+        QTest::newRow("level caption") << 1 << 620;
+    }
+    void layersGoOnFromTheTop()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, total);
+        constexpr int openAt = 200;
+        TForm1 &w = shown();
+        QDialog about(&w);
+        w.SetAboutForm(&about);
+        playFor(kind);
+        beginOutcome(kind);
+        clock->Advance(openAt);
+        QObject *bottom = kind == 0 ? static_cast<QObject *>(w.findChild<TDarkFrame *>())
+                                    : (flights(w) == 1 ? flying(w).front() : nullptr);
+        QVERIFY2(bottom, kind == 0 ? "no dark frame after leaving the path" : "no level caption in flight");
+        const auto bottomFrames = [bottom] {
+            if (auto *frame = qobject_cast<TDarkFrame *>(bottom))
+                return frame->Frames();
+            return static_cast<TFlyingCaption *>(bottom)->Frames();
+        };
+        const int stood = bottomFrames();
+
+        QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(flights(w), kind == 0 ? 1 : 2);
+        TFlyingCaption *replay = flying(w).back();
+        QVERIFY(replay != bottom);
+        clock->Advance(100);
+        QCOMPARE(replay->Frames(), 11);
+        QCOMPARE(bottomFrames(), stood);
+
+        const auto inDialog = driven::inNextModal([&](QWidget *) {
+            clock->Advance(5000);
+            QCOMPARE(replay->Frames(), 11);
+            QCOMPARE(bottomFrames(), stood);
+        });
+        QTest::mouseClick(w.LevelLabel1, Qt::LeftButton);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!about.isVisible());
+        // Only the replay goes on, to its end 620 ms after it began.
+        clock->Advance(10);
+        QCOMPARE(replay->Frames(), 12);
+        QCOMPARE(bottomFrames(), stood);
+        clock->Advance(620 - 110 - 1);
+        QCOMPARE(flights(w), kind == 0 ? 1 : 2);
+        QCOMPARE(bottomFrames(), stood);
+        clock->Advance(1);
+        QCOMPARE(flights(w), kind == 0 ? 0 : 1);
+        QCOMPARE(w.LevelLabel->text(), QStringLiteral("Уровень 1"));
+        // Then the layer beneath, with the time it had left.
+        clock->Advance(total - openAt - 1);
+        QVERIFY(bottomFrames() > stood);
+        QVERIFY(kind == 0 ? w.darkFrameRunning() : w.captionRunning());
+        clock->Advance(1);
+        QVERIFY(!w.darkFrameRunning() && !w.captionRunning());
+        QVERIFY(settle());
+        QCOMPARE(w.levelNum(), kind);
+        QCOMPARE(w.LevelLabel->text(), LevelCaption(kind));
+        QVERIFY(w.StartBtn->isVisible());
+        QCOMPARE(gamecheck::violation(w), QString());
+    }
+
     // While the dark picture stands, input waits until the level has started
     // again and its prize has grown, and is then handled on the new level.
     void inputDuringTheDarkPauseWaitsForTheRestart_data()
