@@ -45,7 +45,7 @@ const char *NotArmed(const TForm1 &form)
         return "an animation runs";
     if (form.placingPointer())
         return "the pointer is still being placed: movements are not judged";
-    if (form.heldInput() != 0)
+    if (form.heldInputCount() != 0)
         return "movements were held instead of judged";
     if (static_cast<int>(form.lines().size()) != LinesOnLevel)
         return "the level is not complete";

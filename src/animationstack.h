@@ -33,7 +33,6 @@ public:
     void Clear() { stack_.clear(); }
 
     TAnimation *Top() const { return stack_.isEmpty() ? nullptr : stack_.back(); }
-    bool IsEmpty() const { return stack_.isEmpty(); }
     // Bottom first.
     const QList<TAnimation *> &All() const { return stack_; }
     template <class T>

@@ -20,10 +20,6 @@ TFrameTimer::~TFrameTimer()
         manual_->timers_.removeOne(this);
 }
 
-namespace {
-constexpr qint64 NsPerMs = 1000000;
-}
-
 qint64 TFrameTimer::NowNs()
 {
     if (TManualClock *clock = TManualClock::Current())

@@ -31,13 +31,15 @@ public:
     void Resume();
 
     bool IsActive() const { return active_; }
-    bool IsPaused() const { return paused_; }
 
 Q_SIGNALS:
     void Timeout();
 
 private:
     friend class TManualClock;
+
+    // Deadlines are kept in ns, the manual clock's time in whole ms.
+    static constexpr qint64 NsPerMs = 1000000;
 
     void Arm();
     void Fire();

@@ -4,10 +4,6 @@
 
 #include <QCoreApplication>
 
-namespace {
-constexpr qint64 NsPerMs = 1000000; // timers keep their deadlines in ns
-}
-
 TManualClock *TManualClock::current_ = nullptr;
 
 TManualClock::TManualClock()
@@ -25,7 +21,7 @@ TManualClock::~TManualClock()
     for (TFrameTimer *t : timers) {
         t->manual_ = nullptr;
         if (t->active_ && !t->paused_) {
-            t->due_ = TFrameTimer::NowNs() + qMax<qint64>(0, t->due_ - now_ * NsPerMs);
+            t->due_ = TFrameTimer::NowNs() + qMax<qint64>(0, t->due_ - now_ * TFrameTimer::NsPerMs);
             t->Arm();
         }
     }
@@ -34,7 +30,7 @@ TManualClock::~TManualClock()
 void TManualClock::Advance(qint64 ms)
 {
     const qint64 target = now_ + ms;
-    const qint64 targetNs = target * NsPerMs;
+    const qint64 targetNs = target * TFrameTimer::NsPerMs;
     for (;;) {
         // The earliest deadline within reach; on a tie, the timer made first.
         TFrameTimer *next = nullptr;
@@ -43,7 +39,7 @@ void TManualClock::Advance(qint64 ms)
                 next = t;
         if (!next)
             break;
-        now_ = qMax(now_, next->due_ / NsPerMs);
+        now_ = qMax(now_, next->due_ / TFrameTimer::NsPerMs);
         next->Fire();
         QCoreApplication::sendPostedEvents();
     }

@@ -31,8 +31,6 @@ public:
     bool HoldsInput() const override { return true; }
 
     bool IsRunning() const { return timer_.IsActive(); }
-    // The ratio the last frame showed.
-    double Ratio() const { return ratio_; }
 
 Q_SIGNALS:
     void Frame(double ratio);

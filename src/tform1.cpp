@@ -78,8 +78,10 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), anchors_(DesignClient)
 
 void TForm1::SetPointerPlacer(std::unique_ptr<TPointerPlacer> placer)
 {
-    placingPointer_ = false;
-    placementMoves_.clear();
+    // A placement the old placer still owed never ends: what waited for it
+    // goes with it.
+    if (std::exchange(placingPointer_, false))
+        DropHeldMoves();
     placer_ = std::move(placer);
     connect(placer_.get(), &TPointerPlacer::Finished, this, &TForm1::PlacementFinished);
 }
@@ -87,14 +89,16 @@ void TForm1::SetPointerPlacer(std::unique_ptr<TPointerPlacer> placer)
 void TForm1::PlacementFinished(bool placed)
 {
     placingPointer_ = false;
-    QList<Input> moves = std::exchange(placementMoves_, {});
-    // Placed: those were positions from before the pointer moved, and the
-    // player never made them on the path. Refused: the pointer is where they
-    // say, and they are judged as they came, ahead of what came after them.
+    // Refused: the pointer is where the waiting movements say, and they are
+    // judged as they came.
     if (placed)
-        return;
-    heldInput_ = moves + heldInput_;
+        DropHeldMoves();
     ReleaseInput();
+}
+
+void TForm1::DropHeldMoves()
+{
+    heldInput_.removeIf([](const Input &input) { return input.kind == InputKind::Move; });
 }
 
 TForm1::~TForm1() = default;
@@ -254,10 +258,12 @@ TForm1::Route TForm1::RouteFor(InputKind kind) const
 
 void TForm1::Offer(InputKind kind, std::function<void()> handle)
 {
-    // New input queues behind what already waits; what a handler does on
-    // the spot (Enter clicking Start) belongs to that handler's turn.
+    // New input queues behind what already waits, and goes when its turn
+    // comes; what a handler does on the spot (Enter clicking Start) belongs
+    // to that handler's turn.
     if (handling_ == 0 && !heldInput_.isEmpty()) {
         heldInput_.append({kind, std::move(handle)});
+        ReleaseInput();
         return;
     }
     switch (RouteFor(kind)) {
@@ -265,10 +271,8 @@ void TForm1::Offer(InputKind kind, std::function<void()> handle)
         Handle(handle);
         break;
     case Route::Hold:
-        heldInput_.append({kind, std::move(handle)});
-        break;
     case Route::HoldForPlacement:
-        placementMoves_.append({kind, std::move(handle)});
+        heldInput_.append({kind, std::move(handle)});
         break;
     case Route::Ignore:
         break;
@@ -289,15 +293,22 @@ void TForm1::ReleaseInput()
     if (releasing_)
         return;
     releasing_ = true;
-    while (!heldInput_.isEmpty()) {
-        const Route route = RouteFor(heldInput_.front().kind);
-        if (route == Route::Hold)
+    for (;;) {
+        // Movements that wait for a placement stay where they are and let
+        // what came after them pass. A handler may change the queue, so each
+        // turn looks again from its front.
+        qsizetype next = 0;
+        Route route = Route::Hold;
+        for (; next < heldInput_.size(); ++next) {
+            route = RouteFor(heldInput_[next].kind);
+            if (route != Route::HoldForPlacement)
+                break;
+        }
+        if (next == heldInput_.size() || route == Route::Hold)
             break;
-        Input next = heldInput_.takeFirst();
+        const Input input = heldInput_.takeAt(next);
         if (route == Route::Now)
-            Handle(next.handle);
-        else if (route == Route::HoldForPlacement)
-            placementMoves_.append(std::move(next));
+            Handle(input.handle);
     }
     releasing_ = false;
 }
@@ -326,10 +337,20 @@ void TForm1::StartBtnClick()
         LevelStarted = true;
         GameBox->update();
         // Where the platform cannot move the pointer, play starts from
-        // wherever the pointer is. Where the move takes a round trip
-        // (Wayland), movements reported before it ends wait for its outcome.
+        // wherever the pointer is, and movements that waited are judged as
+        // they came. Where the move takes a round trip (Wayland), movements
+        // reported before it ends wait for its outcome.
         const TLine &first = Lines.front();
-        placingPointer_ = placer_->Place(GameBox, QPoint(first.X1, first.Y1)) == TPointerPlacer::Result::Pending;
+        switch (placer_->Place(GameBox, QPoint(first.X1, first.Y1))) {
+        case TPointerPlacer::Result::Placed:
+            DropHeldMoves();
+            break;
+        case TPointerPlacer::Result::Pending:
+            placingPointer_ = true;
+            break;
+        case TPointerPlacer::Result::Impossible:
+            break;
+        }
     });
 }
 
@@ -383,8 +404,7 @@ void TForm1::FillScene1(std::function<void()> then)
     // keep their look (the status bar lies lowest of them).
     frame->stackUnder(StatusBar1);
     connect(frame, &TDarkFrame::Finished, this, [this, frame, then = std::move(then)] {
-        frame->hide();
-        frame->deleteLater();
+        Dismiss(frame);
         update();
         Ended(frame, then);
     });
@@ -405,8 +425,7 @@ void TForm1::AnimateLevelNum(int TheLevelNum, std::function<void()> then)
     caption->stackUnder(StatusBar1);
     connect(caption, &TFlyingCaption::Finished, this, [this, caption, then = std::move(then)](const QString &text) {
         SetLevelCaption(text);
-        caption->hide();
-        caption->deleteLater();
+        Dismiss(caption);
         Ended(caption, then);
     });
     animations_.Push(caption);
@@ -432,9 +451,7 @@ void TForm1::DropReplays()
         auto *caption = dynamic_cast<TFlyingCaption *>(animation);
         if (!caption || !caption->IsReplay())
             continue;
-        disconnect(caption, nullptr, this, nullptr);
-        caption->hide();
-        caption->deleteLater();
+        Dismiss(caption);
         animations_.Remove(caption);
     }
 }
@@ -444,18 +461,20 @@ void TForm1::StopAnimations()
     grow_.Stop();
     captionAfterGrow_ = false;
     heldInput_.clear();
-    placementMoves_.clear();
     placer_->Cancel();
     placingPointer_ = false;
     LevelStarted = false;
     // Their Finished would start a level; they go without a word. A dialog
     // over the game ends on its own.
-    for (TAnimation *animation : animations_.All()) {
-        if (auto *widget = dynamic_cast<QWidget *>(animation)) {
-            disconnect(widget, nullptr, this, nullptr);
-            widget->hide();
-            widget->deleteLater();
-        }
-    }
+    for (TAnimation *animation : animations_.All())
+        if (auto *widget = dynamic_cast<QWidget *>(animation))
+            Dismiss(widget);
     animations_.Clear();
+}
+
+void TForm1::Dismiss(QWidget *animation)
+{
+    disconnect(animation, nullptr, this, nullptr);
+    animation->hide();
+    animation->deleteLater();
 }

@@ -48,10 +48,10 @@ public:
     bool animationRunning() const { return darkFrameRunning() || captionRunning() || prizeGrowing(); }
     // Whether input that came now would wait: while the prize grows, while
     // the dark frame's picture stands, while a dialog is open over the game.
-    bool holdingInput() const { return RouteFor(InputKind::Other) == Route::Hold; }
-    // Input waiting to be handled: behind an animation, or movements behind
-    // a pointer placement.
-    int heldInput() const { return int(heldInput_.size() + placementMoves_.size()); }
+    bool isHoldingInput() const { return RouteFor(InputKind::Other) == Route::Hold; }
+    // How much input waits to be handled: behind an animation, or movements
+    // behind a pending pointer placement.
+    int heldInputCount() const { return int(heldInput_.size()); }
     // The margin each segment was made with and the field size at that time.
     QSize fieldSizeAt(int segment) const { return fieldSizes_.value(segment); }
 
@@ -87,7 +87,8 @@ private:
     enum class Route {
         Now,              // handled at once
         Hold,             // waits, in order, until what holds it has ended
-        HoldForPlacement, // a movement that waits for the pointer placement
+        HoldForPlacement, // a movement that waits for the pointer placement;
+                          // input behind it goes on
         Ignore,           // the window is closing
     };
     struct Input {
@@ -103,6 +104,9 @@ private:
     // Hands out held input, in its order, for as long as it is let through.
     void ReleaseInput();
     void PlacementFinished(bool placed);
+    // The pointer is now on the path's start: movements still waiting were
+    // reported where it was before, and the player never made them there.
+    void DropHeldMoves();
 
     void GrowPrize();
     void PrizeGrown();
@@ -112,6 +116,10 @@ private:
     void Ended(TAnimation *animation, const std::function<void()> &then = {});
     void DropReplays();
     void StopAnimations();
+    // Takes an animation's widget off the screen without another word from
+    // it; it is deleted once the event being handled, maybe its own
+    // Finished, is done.
+    void Dismiss(QWidget *animation);
     int NextLevelNum() const;
 
     bool LevelStarted = false;
@@ -132,7 +140,6 @@ private:
     // StartLevel writes the caption once its prize has grown.
     bool captionAfterGrow_ = false;
     QList<Input> heldInput_;
-    QList<Input> placementMoves_;
     bool releasing_ = false;
     int handling_ = 0;
     bool closing_ = false;

@@ -20,14 +20,16 @@
 
 namespace {
 
+// A level without a segment breaks every rule; the checks that follow then
+// fail at their own lines instead of the test crashing here.
 QPoint prizePixel(const TForm1 &w)
 {
-    return {w.lines().back().X2, w.lines().back().Y2};
+    return w.lines().empty() ? QPoint(-1, -1) : QPoint(w.lines().back().X2, w.lines().back().Y2);
 }
 
 QPoint pathStart(const TForm1 &w)
 {
-    return {w.lines().front().X1, w.lines().front().Y1};
+    return w.lines().empty() ? QPoint(-1, -1) : QPoint(w.lines().front().X1, w.lines().front().Y1);
 }
 
 QPoint groundPixel(const TForm1 &w)
@@ -303,7 +305,7 @@ private Q_SLOTS:
         w.GameBoxMouseMove(pathStart(w).x(), pathStart(w).y());
         w.GameBoxMouseMove(prize.x(), prize.y());
         w.TestActionExecute();
-        QCOMPARE(w.heldInput(), 3);
+        QCOMPARE(w.heldInputCount(), 3);
         QCOMPARE(w.lines().size(), size_t(2));
         QCOMPARE(flights(w), 0);
         clock->Advance(89);
@@ -312,10 +314,10 @@ private Q_SLOTS:
         // The prize was reached: a third segment, growing; Ctrl+T waits again.
         QCOMPARE(w.lines().size(), size_t(3));
         QVERIFY(w.prizeGrowing());
-        QCOMPARE(w.heldInput(), 1);
+        QCOMPARE(w.heldInputCount(), 1);
         QCOMPARE(flights(w), 0);
         clock->Advance(90);
-        QCOMPARE(w.heldInput(), 0);
+        QCOMPARE(w.heldInputCount(), 0);
         QCOMPARE(flights(w), 1);
 
         // A step off the path made during the grow fails once it is judged.
@@ -332,10 +334,13 @@ private Q_SLOTS:
 
     // A click on Start that waited for the prize counts only if the button
     // is still there when its turn comes: a failure judged before it has
-    // taken the button away, as it would have under a real click.
+    // taken the button away, as it would have under a real click. Where the
+    // pointer can be placed, the first Start drops the move instead; where it
+    // cannot, the move fails the level.
     void heldStartAfterAHeldFailure()
     {
         TForm1 &w = shown();
+        w.SetPointerPlacer(std::make_unique<RoundTripPlacer>(TPointerPlacer::Result::Impossible));
         w.StartBtnClick();
         fail();
         clock->Advance(1960); // the frame has closed, the level restarts
@@ -345,7 +350,7 @@ private Q_SLOTS:
         w.StartBtnClick();
         w.GameBoxMouseMove(ground.x(), ground.y());
         w.StartBtnClick();
-        QCOMPARE(w.heldInput(), 3);
+        QCOMPARE(w.heldInputCount(), 3);
         clock->Advance(90); // Start, a failure, then Start on a hidden button
         QVERIFY(w.darkFrameRunning());
         QVERIFY(!w.levelStarted());
@@ -431,13 +436,13 @@ private Q_SLOTS:
         }
         if (kind == TPointerPlacer::Result::Pending) {
             // Nothing counts yet, not even the prize.
-            QCOMPARE(w.heldInput(), int(moves.size()));
+            QCOMPARE(w.heldInputCount(), int(moves.size()));
             QVERIFY(w.levelStarted());
             QVERIFY(!w.animationRunning());
             QCOMPARE(w.lines().size(), size_t(1));
             Q_EMIT placer->Finished(placed);
             QVERIFY(!w.placingPointer());
-            QCOMPARE(w.heldInput(), outcome == "prize" ? 1 : 0); // the rest waits for the new prize
+            QCOMPARE(w.heldInputCount(), outcome == "prize" ? 1 : 0); // the rest waits for the new prize
         }
         QCOMPARE(w.levelStarted(), outcome != "failed");
         QCOMPARE(w.darkFrameRunning(), outcome == "failed");
@@ -725,6 +730,10 @@ private Q_SLOTS:
         clock->Advance(openAt);
         auto *frame = w.findChild<TDarkFrame *>();
         TFlyingCaption *flight = flights(w) ? flying(w).front() : nullptr;
+        if (kind == 0)
+            QVERIFY2(frame, "no dark frame after leaving the path");
+        else
+            QVERIFY2(flight, "no caption in flight");
         const int frames = frame ? frame->Frames() : flight->Frames();
         const QPoint where = flight ? flight->pos() : QPoint();
         const auto inDialog = driven::inNextModal([&](QWidget *) {
@@ -768,6 +777,78 @@ private Q_SLOTS:
         QCOMPARE(gamecheck::violation(w), QString());
     }
 
+    // Three layers: the dark frame closing or a level's caption flying in, a
+    // Ctrl+T replay over it, and the About dialog over both. Closing the
+    // dialog lets only the replay go on; the layer beneath stands still until
+    // the replay has landed, then goes on from where it stood.
+    void layersGoOnFromTheTop_data()
+    {
+        QTest::addColumn<int>("kind"); // 0 failure, 1 level completed
+        QTest::addColumn<int>("total"); // the bottom layer's length in ms
+        QTest::newRow("dark frame") << 0 << 1960;
+        QTest::newRow("level caption") << 1 << 620;
+    }
+    void layersGoOnFromTheTop()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, total);
+        constexpr int openAt = 200;
+        TForm1 &w = shown();
+        QDialog about(&w);
+        w.SetAboutForm(&about);
+        playFor(kind);
+        beginOutcome(kind);
+        clock->Advance(openAt);
+        QObject *bottom = kind == 0 ? static_cast<QObject *>(w.findChild<TDarkFrame *>())
+                                    : (flights(w) == 1 ? flying(w).front() : nullptr);
+        QVERIFY2(bottom, kind == 0 ? "no dark frame after leaving the path" : "no level caption in flight");
+        const auto bottomFrames = [bottom] {
+            if (auto *frame = qobject_cast<TDarkFrame *>(bottom))
+                return frame->Frames();
+            return static_cast<TFlyingCaption *>(bottom)->Frames();
+        };
+        const int stood = bottomFrames();
+
+        QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(flights(w), kind == 0 ? 1 : 2);
+        TFlyingCaption *replay = flying(w).back();
+        QVERIFY(replay != bottom);
+        clock->Advance(100);
+        QCOMPARE(replay->Frames(), 11);
+        QCOMPARE(bottomFrames(), stood);
+
+        const auto inDialog = driven::inNextModal([&](QWidget *) {
+            clock->Advance(5000);
+            QCOMPARE(replay->Frames(), 11);
+            QCOMPARE(bottomFrames(), stood);
+        });
+        QTest::mouseClick(w.LevelLabel1, Qt::LeftButton);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!about.isVisible());
+        // Only the replay goes on, to its end 620 ms after it began.
+        clock->Advance(10);
+        QCOMPARE(replay->Frames(), 12);
+        QCOMPARE(bottomFrames(), stood);
+        clock->Advance(620 - 110 - 1);
+        QCOMPARE(flights(w), kind == 0 ? 1 : 2);
+        QCOMPARE(bottomFrames(), stood);
+        clock->Advance(1);
+        QCOMPARE(flights(w), kind == 0 ? 0 : 1);
+        QCOMPARE(w.LevelLabel->text(), QStringLiteral("Уровень 1"));
+        // Then the layer beneath, with the time it had left.
+        clock->Advance(total - openAt - 1);
+        QVERIFY(bottomFrames() > stood);
+        QVERIFY(kind == 0 ? w.darkFrameRunning() : w.captionRunning());
+        clock->Advance(1);
+        QVERIFY(!w.darkFrameRunning() && !w.captionRunning());
+        QVERIFY(settle());
+        QCOMPARE(w.levelNum(), kind);
+        QCOMPARE(w.LevelLabel->text(), LevelCaption(kind));
+        QVERIFY(w.StartBtn->isVisible());
+        QCOMPARE(gamecheck::violation(w), QString());
+    }
+
     // While the dark picture stands, input waits until the level has started
     // again and its prize has grown, and is then handled on the new level.
     void inputDuringTheDarkPauseWaitsForTheRestart_data()
@@ -788,7 +869,7 @@ private Q_SLOTS:
         fail();
         clock->Advance(1500); // closed 540 ms ago; the picture stands until 1960
         QVERIFY(w.darkFrameRunning());
-        QVERIFY(w.holdingInput());
+        QVERIFY(w.isHoldingInput());
         struct Seen {
             bool opened = false, newLevel = false, startShown = false, grown = false;
         } seen;
@@ -803,18 +884,18 @@ private Q_SLOTS:
             QTest::mouseClick(w.LevelLabel1, Qt::LeftButton);
         else
             QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
-        QCOMPARE(w.heldInput(), 1);
+        QCOMPARE(w.heldInputCount(), 1);
         clock->Advance(459);
         QVERIFY(w.darkFrameRunning());
-        QCOMPARE(w.heldInput(), 1);
+        QCOMPARE(w.heldInputCount(), 1);
         QVERIFY(!seen.opened);
         QCOMPARE(flights(w), 0);
         clock->Advance(1); // the level starts again and its prize grows
         QVERIFY(!w.darkFrameRunning());
         QVERIFY(w.prizeGrowing());
-        QCOMPARE(w.heldInput(), 1);
+        QCOMPARE(w.heldInputCount(), 1);
         clock->Advance(90);
-        QCOMPARE(w.heldInput(), 0);
+        QCOMPARE(w.heldInputCount(), 0);
         QVERIFY(w.lines() != failed);
         if (input == "Enter") {
             QVERIFY(w.levelStarted());
@@ -832,6 +913,86 @@ private Q_SLOTS:
         QCOMPARE(gamecheck::violation(w), QString());
     }
 
+    // Enter while the dark picture stands starts play on the new level and
+    // puts the pointer on its path. Movements made meanwhile were where the
+    // pointer was before it moved: none is judged, whatever waited with them,
+    // and play goes on from the path's start, armed.
+    void movesBehindAHeldStartAreDropped_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("input"); // E Enter, g a small move on the ground, ? "?", T Ctrl+T
+        const auto placed = {std::pair("placed at once", TPointerPlacer::Result::Placed),
+                             std::pair("placed after a round trip", TPointerPlacer::Result::Pending)};
+        for (const auto &[how, result] : placed)
+            for (const char *input : {"Eggg", "gEgg", "Eg?g", "?gEg", "TgEg", "EgTg", "?gg", "Tgg"})
+                QTest::addRow("%s, %s", how, input) << int(result) << QString::fromLatin1(input);
+    }
+    void movesBehindAHeldStartAreDropped()
+    {
+        QFETCH(int, result);
+        QFETCH(QString, input);
+        TForm1 &w = shown();
+        QDialog about(&w);
+        w.SetAboutForm(&about);
+        auto owned = std::make_unique<RoundTripPlacer>(TPointerPlacer::Result(result));
+        RoundTripPlacer *placer = owned.get();
+        w.SetPointerPlacer(std::move(owned));
+        const bool roundTrip = TPointerPlacer::Result(result) == TPointerPlacer::Result::Pending;
+        w.StartBtnClick();
+        if (roundTrip)
+            Q_EMIT placer->Finished(true);
+        fail();
+        clock->Advance(1500); // in the dark pause
+        QVERIFY(w.isHoldingInput());
+        // A hand resting on the mouse moves it by a pixel or two.
+        const QPoint ground = groundPixel(w);
+        QList<QPoint> moved;
+        for (QChar c : input) {
+            if (c == 'E') {
+                QTest::keyClick(&w, Qt::Key_Return);
+            } else if (c == '?') {
+                QTest::mouseClick(w.LevelLabel1, Qt::LeftButton);
+            } else if (c == 'T') {
+                QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
+            } else {
+                moved.append(ground + QPoint(int(moved.size()), 1));
+                QTest::mouseMove(w.GameBox, moved.back());
+            }
+        }
+        QCOMPARE(w.heldInputCount(), int(input.size()));
+        std::optional<driven::NextModal> inDialog;
+        if (input.contains('?'))
+            inDialog.emplace([&](QWidget *) { QVERIFY2(!w.darkFrameRunning(), "the dialog opened over a failure"); },
+                             std::source_location::current());
+        placer->asked.reset();
+        clock->Advance(460 + 90); // the level starts again, its prize grows, the input goes
+        const bool start = input.contains('E');
+        QCOMPARE(placer->asked.has_value(), start);
+        // The moves would have failed the new level, had they been judged.
+        for (QPoint p : moved)
+            QVERIFY2(w.GameBox->field().Judge(p.x(), p.y()) == MoveVerdict::OffPath,
+                     qPrintable(QStringLiteral("%1,%2 is on the new path").arg(p.x()).arg(p.y())));
+        if (start && roundTrip) {
+            QVERIFY(w.placingPointer());
+            Q_EMIT placer->Finished(true);
+        }
+        QCOMPARE(w.heldInputCount(), 0);
+        inDialog.reset();
+        QVERIFY2(!w.darkFrameRunning(), "a move from before the pointer was placed was judged");
+        // Nothing fails while the pointer rests on the path's start.
+        clock->Advance(3000);
+        QVERIFY(!w.darkFrameRunning());
+        QVERIFY(settle());
+        QCOMPARE(w.levelStarted(), start);
+        QCOMPARE(w.StartBtn->isVisible(), !start);
+        QCOMPARE(w.lines().size(), size_t(1));
+        QCOMPARE(gamecheck::violation(w), QString());
+        // And from there every movement is judged as usual.
+        const QPoint off = moved.back();
+        w.GameBoxMouseMove(off.x(), off.y());
+        QCOMPARE(w.darkFrameRunning(), start);
+    }
+
     // Ctrl+T over the closing dark frame: the frame stands still while the
     // caption flies, then closes on from where it was.
     void ctrlTDuringTheDarkFrameNests()
@@ -840,8 +1001,9 @@ private Q_SLOTS:
         w.StartBtnClick();
         fail();
         clock->Advance(300);
-        QVERIFY(!w.holdingInput());
+        QVERIFY(!w.isHoldingInput());
         auto *frame = w.findChild<TDarkFrame *>();
+        QVERIFY2(frame, "no dark frame after leaving the path");
         const int frames = frame->Frames();
         const QRegion dark = frame->Dark();
         QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);

@@ -321,7 +321,7 @@ QString Monkey::closeWindow(bool replace)
         return failure(QStringLiteral("the window refused to close"));
     // Whatever was running stops where it was, and input that waited for
     // the prize, a "?" among it, goes with the window.
-    if (form_->animationRunning() || form_->heldInput() != 0)
+    if (form_->animationRunning() || form_->heldInputCount() != 0)
         return failure(QStringLiteral("an animation or held input outlived the close"));
     aboutAwaited_ = 0;
     modalPoll_->stop();
@@ -375,9 +375,9 @@ QString Monkey::check()
     // Input waits only while something holds it (the prize growing, the
     // dark frame's pause), and a "?" that waited opens the dialog as soon as
     // it is handled.
-    if (!form_->holdingInput() && (form_->heldInput() != 0 || aboutAwaited_ != 0))
+    if (!form_->isHoldingInput() && (form_->heldInputCount() != 0 || aboutAwaited_ != 0))
         return failure(QStringLiteral("%1 input held, %2 About openings awaited, and nothing holds input")
-                           .arg(form_->heldInput()).arg(aboutAwaited_));
+                           .arg(form_->heldInputCount()).arg(aboutAwaited_));
     if (about_->isVisible())
         return failure(QStringLiteral("the About dialog is still open"));
     const int level = form_->levelNum();
@@ -592,7 +592,7 @@ void Monkey::workAbout(TAboutForm *dlg)
 QString Monkey::openAbout()
 {
     const Anim during = runningAnimation();
-    const bool holding = form_->holdingInput();
+    const bool holding = form_->isHoldingInput();
     ++aboutDuring_[size_t(during)];
     const GameState before = state();
     note(QStringLiteral("\"?\" during %1").arg(animName(during)));
@@ -604,7 +604,7 @@ QString Monkey::openAbout()
     if (holding) {
         // Held with the other input: nothing opens before the prize has
         // grown or the level has started again.
-        if (aboutAwaited_ != awaited || form_->heldInput() == 0)
+        if (aboutAwaited_ != awaited || form_->heldInputCount() == 0)
             return failure(QStringLiteral("\"?\" did not wait during %1").arg(animName(during)));
         return {};
     }
@@ -661,6 +661,7 @@ QString Monkey::step()
 
     const int levelBefore = form_->levelNum();
     const bool armedBefore = form_->levelStarted();
+    const bool darkBefore = form_->darkFrameRunning();
     const size_t linesBefore = form_->lines().size();
     const int windowBefore = windows_;
     QPoint p;
@@ -761,6 +762,11 @@ QString Monkey::step()
             ++levelsCompleted_;
         if (armedBefore && !form_->levelStarted() && form_->darkFrameRunning())
             ++failures_;
+        // Only a movement made while play is armed fails a level. One that
+        // waited behind a Start is dropped when the pointer is placed, so
+        // play is never armed and failed within one event.
+        if (!armedBefore && !darkBefore && form_->darkFrameRunning())
+            return failure(QStringLiteral("play was armed and failed within one event"));
         if (form_->levelNum() != levelBefore || (armedBefore && !form_->levelStarted()))
             careful_ = chance(player_.careful);
     }
