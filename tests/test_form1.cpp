@@ -835,7 +835,7 @@ private Q_SLOTS:
         QCOMPARE(bottomFrames(), stood);
         clock->Advance(1);
         QCOMPARE(flights(w), kind == 0 ? 0 : 1);
-        QCOMPARE(w.LevelLabel->text(), QStringLiteral("Уровень 1"));
+        QCOMPARE(w.LevelLabel->text(), LevelCaption(0));
         // Then the layer beneath, with the time it had left.
         clock->Advance(total - openAt - 1);
         QVERIFY(bottomFrames() > stood);
