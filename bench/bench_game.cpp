@@ -3,7 +3,7 @@
 // backing store, and the generation of whole levels.
 
 #include "benchlevels.h"
-#include "scaledfield.h"
+#include "showfield.h"
 
 #include <QImage>
 #include <QPainter>
@@ -66,20 +66,18 @@ void Paint(benchmark::State &state, QSize size, int dpr)
 {
     const TLines lines = bench::FullLevel(0, size, 7);
     Field field;
-    ScaledField shown;
     QImage backingStore = BackingStore(size, dpr);
-    // The field image and what ScaledField keeps (the enlarged copy, or the
-    // band it converts rows in) live as long as the window: their pages are
-    // touched once before timing, as the game's first frame does.
+    // The field image lives as long as the window: its pages are touched once
+    // before timing, as the game's first frame does.
     field.Paint(size, lines, 1.0);
     {
         QPainter p(&backingStore);
-        shown.Draw(p, field, dpr);
+        ShowField(p, field);
     }
     for (auto _ : state) {
         field.Paint(size, lines, 1.0);
         QPainter p(&backingStore);
-        shown.Draw(p, field, dpr);
+        ShowField(p, field);
         p.end();
         benchmark::ClobberMemory();
     }
@@ -120,15 +118,14 @@ void PaintShowOnly(benchmark::State &state, QSize size, int dpr)
 {
     Field field;
     field.Paint(size, bench::FullLevel(0, size, 7), 1.0);
-    ScaledField shown;
     QImage backingStore = BackingStore(size, dpr);
     {
         QPainter p(&backingStore);
-        shown.Draw(p, field, dpr);
+        ShowField(p, field);
     }
     for (auto _ : state) {
         QPainter p(&backingStore);
-        shown.Draw(p, field, dpr);
+        ShowField(p, field);
         p.end();
         benchmark::ClobberMemory();
     }
