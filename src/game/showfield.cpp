@@ -16,9 +16,12 @@
 
 namespace {
 
-// Beyond this many bytes written in one paint the device's pixels cannot
-// stay in the caches until the frame is shown; below it, streaming them past
-// the caches would be slower.
+// At ratio 2, beyond this many bytes written in one paint the device's pixels
+// cannot stay in the caches until the frame is shown, and streaming them past
+// the caches is faster; below it, slower. At ratio 1, where every device pixel
+// is converted (at ratio 2 one conversion serves four), streaming measured
+// slower even for a 4K frame (33 MB, paired runs in one process): it never
+// streams.
 constexpr qsizetype StreamAbove = 16 * 1024 * 1024;
 
 // The conversion loops below are SSE2. In the benchmarks, after Qt's own
@@ -94,21 +97,8 @@ Q_ALWAYS_INLINE void Put4(QRgb *d, __m128i v)
         _mm_storeu_si128(reinterpret_cast<__m128i *>(d), v);
 }
 
-// The codes from x up to the last whole 16 before n as pixels; returns where
-// it stopped.
-template <bool Stream>
-Q_ALWAYS_INLINE int Colours(const uchar *codes, QRgb *out, int x, int n)
-{
-    for (; x + 16 <= n; x += 16) {
-        __m128i v[4];
-        Colours16(codes + x, v);
-        for (int i = 0; i < 4; ++i)
-            Put4<Stream>(out + x + 4 * i, v[i]);
-    }
-    return x;
-}
-
-// The same, each code as two pixels side by side, in two rows at once.
+// The codes from x up to the last whole 16 before n, each as two pixels side
+// by side, in two rows at once; returns where it stopped.
 template <bool Stream>
 Q_ALWAYS_INLINE int Doubled(const uchar *codes, QRgb *d0, QRgb *d1, int x, int n)
 {
@@ -131,17 +121,15 @@ Q_ALWAYS_INLINE int Doubled(const uchar *codes, QRgb *d0, QRgb *d1, int x, int n
 #endif
 
 // n codes as n pixels.
-Q_ALWAYS_INLINE void ColourRow(const uchar *codes, QRgb *out, int n, [[maybe_unused]] bool stream)
+Q_ALWAYS_INLINE void ColourRow(const uchar *codes, QRgb *out, int n)
 {
     int x = 0;
 #ifdef __SSE2__
-    if (stream) {
-        // Rows are 4-byte aligned: a few pixels by hand reach 16 bytes.
-        for (; x < n && !Aligned(out + x); ++x)
-            out[x] = FieldColors[codes[x]];
-        x = Colours<true>(codes, out, x, n);
-    } else {
-        x = Colours<false>(codes, out, x, n);
+    for (; x + 16 <= n; x += 16) {
+        __m128i v[4];
+        Colours16(codes + x, v);
+        for (int i = 0; i < 4; ++i)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x + 4 * i), v[i]);
     }
 #endif
     for (; x < n; ++x)
@@ -207,11 +195,11 @@ std::pair<int, int> DeviceSpan(qreal origin, qreal scale, int first, int last)
 }
 
 // Device rect r at ratio 1.
-CONVERSION_CLONES void ShowAt1(const QImage &codes, QImage &device, QPoint origin, QRect r, bool stream)
+CONVERSION_CLONES void ShowAt1(const QImage &codes, QImage &device, QPoint origin, QRect r)
 {
     for (int py = r.top(); py <= r.bottom(); ++py)
         ColourRow(codes.constScanLine(py - origin.y()) + (r.left() - origin.x()), RowOf(device, py) + r.left(),
-                  r.width(), stream);
+                  r.width());
 }
 
 // Device rect r at ratio 2: both device rows of a field row from one reading
@@ -319,7 +307,7 @@ void ShowField(QPainter &p, const Field &field, QRect exposed)
     if (!device) {
         QImage colours(shown.size(), QImage::Format_RGB32);
         for (int y = 0; y < shown.height(); ++y)
-            ColourRow(codes.constScanLine(shown.top() + y) + shown.left(), RowOf(colours, y), shown.width(), false);
+            ColourRow(codes.constScanLine(shown.top() + y) + shown.left(), RowOf(colours, y), shown.width());
         p.save();
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
         p.drawImage(shown.topLeft(), colours);
@@ -333,15 +321,15 @@ void ShowField(QPainter &p, const Field &field, QRect exposed)
     QRegion area = p.paintEngine()->systemClip();
     area = area.isEmpty() ? QRegion(span) : area & span;
 
+    const int whole = at.WholeRatio();
     qsizetype bytes = 0;
     for (const QRect &r : area)
         bytes += qsizetype(r.width()) * r.height() * qsizetype(sizeof(QRgb));
-    const bool stream = bytes > StreamAbove;
-    const int whole = at.WholeRatio();
+    const bool stream = whole == 2 && bytes > StreamAbove;
     const QPoint origin = at.origin.toPoint();
     for (const QRect &r : area) {
         if (whole == 1)
-            ShowAt1(codes, *device, origin, r, stream);
+            ShowAt1(codes, *device, origin, r);
         else if (whole == 2)
             ShowAt2(codes, *device, origin, r, stream);
         else
