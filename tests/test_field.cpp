@@ -223,10 +223,6 @@ private Q_SLOTS:
             for (QSize size : {QSize(37, 1), QSize(37, 33), QSize(1, 20), QSize(624, 415)})
                 QTest::addRow("%dx%d at %g", size.width(), size.height(), dpr) << size << dpr << QPointF() << QRect();
         }
-        // Large enough at ratio 2 for streaming stores; an odd width leaves
-        // every other row unaligned for them.
-        for (int width : {2100, 2101})
-            QTest::addRow("%dx1001 at 2", width) << QSize(width, 1001) << 2.0 << QPointF() << QRect();
         // Where the widget sits in its window: whole device pixels or not,
         // blocks cut at the device's edges (with an origin half a pixel off at
         // ratio 2, and fields reaching past the device).

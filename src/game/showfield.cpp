@@ -16,14 +16,6 @@
 
 namespace {
 
-// At ratio 2, beyond this many bytes written in one paint the device's pixels
-// cannot stay in the caches until the frame is shown, and streaming them past
-// the caches is faster; below it, slower. At ratio 1, where every device pixel
-// is converted (at ratio 2 one conversion serves four), streaming measured
-// slower even for a 4K frame (33 MB, paired runs in one process): it never
-// streams.
-constexpr qsizetype StreamAbove = 16 * 1024 * 1024;
-
 // The conversion loops below are SSE2. In the benchmarks, after Qt's own
 // drawing, their legacy encoding ran at half speed (the penalty for mixing it
 // with AVX state left in use) and the same loops built VEX-encoded for AVX2
@@ -81,43 +73,6 @@ Q_ALWAYS_INLINE void Colours16(const uchar *codes, __m128i out[4])
     out[3] = _mm_unpackhi_epi16(bgHi, raHi);
 }
 
-bool Aligned(const void *p)
-{
-    return reinterpret_cast<quintptr>(p) % 16 == 0;
-}
-
-// Four pixels to d[0..3]. A streaming store (d 16-byte aligned) does not read
-// the line it fills into the caches first.
-template <bool Stream>
-Q_ALWAYS_INLINE void Put4(QRgb *d, __m128i v)
-{
-    if constexpr (Stream)
-        _mm_stream_si128(reinterpret_cast<__m128i *>(d), v);
-    else
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(d), v);
-}
-
-// The codes from x up to the last whole 16 before n, each as two pixels side
-// by side, in two rows at once; returns where it stopped.
-template <bool Stream>
-Q_ALWAYS_INLINE int Doubled(const uchar *codes, QRgb *d0, QRgb *d1, int x, int n)
-{
-    for (; x + 16 <= n; x += 16) {
-        __m128i v[4];
-        Colours16(codes + x, v);
-        for (int i = 0; i < 4; ++i) {
-            const __m128i lo = _mm_unpacklo_epi32(v[i], v[i]);
-            const __m128i hi = _mm_unpackhi_epi32(v[i], v[i]);
-            QRgb *e0 = d0 + 2 * (x + 4 * i);
-            QRgb *e1 = d1 + 2 * (x + 4 * i);
-            Put4<Stream>(e0, lo);
-            Put4<Stream>(e0 + 4, hi);
-            Put4<Stream>(e1, lo);
-            Put4<Stream>(e1 + 4, hi);
-        }
-    }
-    return x;
-}
 #endif
 
 // n codes as n pixels.
@@ -136,26 +91,23 @@ Q_ALWAYS_INLINE void ColourRow(const uchar *codes, QRgb *out, int n)
         out[x] = FieldColors[codes[x]];
 }
 
-// n codes, each as two pixels side by side, in both rows d0 and d1 (the same
-// row when only one is wanted).
-Q_ALWAYS_INLINE void DoubledRow(const uchar *codes, QRgb *d0, QRgb *d1, int n, [[maybe_unused]] bool stream)
+// n codes, each as two pixels side by side.
+Q_ALWAYS_INLINE void DoubledRow(const uchar *codes, QRgb *out, int n)
 {
     int x = 0;
 #ifdef __SSE2__
-    // A block of two pixels is 8 bytes: rows that are both 8 bytes short of
-    // 16 get there after one block by hand; rows off by other amounts, or
-    // off from each other, are not streamed.
-    if (stream && n > 0 && !Aligned(d0) && Aligned(d0 + 2) && !Aligned(d1) && Aligned(d1 + 2)) {
-        d0[0] = d0[1] = d1[0] = d1[1] = FieldColors[codes[0]];
-        x = 1;
+    for (; x + 16 <= n; x += 16) {
+        __m128i v[4];
+        Colours16(codes + x, v);
+        for (int i = 0; i < 4; ++i) {
+            QRgb *d = out + 2 * (x + 4 * i);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d), _mm_unpacklo_epi32(v[i], v[i]));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 4), _mm_unpackhi_epi32(v[i], v[i]));
+        }
     }
-    if (stream && Aligned(d0 + 2 * x) && Aligned(d1 + 2 * x))
-        x = Doubled<true>(codes, d0, d1, x, n);
-    else
-        x = Doubled<false>(codes, d0, d1, x, n);
 #endif
     for (; x < n; ++x)
-        d0[2 * x] = d0[2 * x + 1] = d1[2 * x] = d1[2 * x + 1] = FieldColors[codes[x]];
+        out[2 * x] = out[2 * x + 1] = FieldColors[codes[x]];
 }
 
 // Where the field lies on the device: along each axis, device pixel p shows
@@ -202,27 +154,26 @@ CONVERSION_CLONES void ShowAt1(const QImage &codes, QImage &device, QPoint origi
                   r.width());
 }
 
-// Device rect r at ratio 2: both device rows of a field row from one reading
-// of it, with a half block by hand wherever r cuts through one.
-CONVERSION_CLONES void ShowAt2(const QImage &codes, QImage &device, QPoint origin, QRect r, bool stream)
+// Device rect r at ratio 2, with a half block by hand wherever r cuts
+// through one. Each device row is written on its own, converting every field
+// row twice: one run of ordinary stores at a time measured faster than
+// writing both rows of a block in one pass, with streaming stores or without
+// (docs/performance.md).
+CONVERSION_CLONES void ShowAt2(const QImage &codes, QImage &device, QPoint origin, QRect r)
 {
-    int py = r.top();
-    while (py <= r.bottom()) {
-        const bool pair = (py - origin.y()) % 2 == 0 && py < r.bottom();
-        QRgb *d0 = RowOf(device, py);
-        QRgb *d1 = pair ? RowOf(device, py + 1) : d0;
+    for (int py = r.top(); py <= r.bottom(); ++py) {
         const uchar *s = codes.constScanLine((py - origin.y()) / 2);
+        QRgb *d = RowOf(device, py);
         int px = r.left();
         if ((px - origin.x()) % 2 != 0) {
-            d0[px] = d1[px] = FieldColors[s[(px - origin.x()) / 2]];
+            d[px] = FieldColors[s[(px - origin.x()) / 2]];
             ++px;
         }
         const int blocks = (r.right() + 1 - px) / 2;
-        DoubledRow(s + (px - origin.x()) / 2, d0 + px, d1 + px, blocks, stream);
+        DoubledRow(s + (px - origin.x()) / 2, d + px, blocks);
         px += 2 * blocks;
         if (px <= r.right())
-            d0[px] = d1[px] = FieldColors[s[(px - origin.x()) / 2]];
-        py += pair ? 2 : 1;
+            d[px] = FieldColors[s[(px - origin.x()) / 2]];
     }
 }
 
@@ -322,21 +273,13 @@ void ShowField(QPainter &p, const Field &field, QRect exposed)
     area = area.isEmpty() ? QRegion(span) : area & span;
 
     const int whole = at.WholeRatio();
-    qsizetype bytes = 0;
-    for (const QRect &r : area)
-        bytes += qsizetype(r.width()) * r.height() * qsizetype(sizeof(QRgb));
-    const bool stream = whole == 2 && bytes > StreamAbove;
     const QPoint origin = at.origin.toPoint();
     for (const QRect &r : area) {
         if (whole == 1)
             ShowAt1(codes, *device, origin, r);
         else if (whole == 2)
-            ShowAt2(codes, *device, origin, r, stream);
+            ShowAt2(codes, *device, origin, r);
         else
             ShowScaled(codes, *device, at, r);
     }
-#ifdef __SSE2__
-    if (stream)
-        _mm_sfence(); // the streamed pixels are in memory before the frame is shown
-#endif
 }
