@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -101,6 +102,19 @@ void FrameCopy(benchmark::State &state, QSize size, int dpr)
     state.SetBytesProcessed(qint64(state.iterations()) * qint64(bytes));
 }
 
+// Writing every pixel of a backing store with one colour (Qt's own fill),
+// reading nothing: what a paint that writes the whole frame costs at the
+// least, for finding where Paint's time goes.
+void FrameFill(benchmark::State &state, QSize size, int dpr)
+{
+    QImage to = BackingStore(size, dpr);
+    for (auto _ : state) {
+        to.fill(FieldColor);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(qint64(state.iterations()) * qint64(to.sizeInBytes()));
+}
+
 // The two halves of Paint, for finding where its time goes. The second alone
 // is what an expose costs: the field image has not changed.
 void PaintRenderOnly(benchmark::State &state, QSize size)
@@ -169,11 +183,14 @@ void Register()
                 ("Paint/" + SizeName(size) + "/dpr:" + std::to_string(dpr)).c_str(), Paint, size, dpr)
                 ->Unit(benchmark::kMicrosecond)
                 ->UseRealTime();
-        for (int dpr : {1, 2})
-            benchmark::RegisterBenchmark(
-                ("FrameCopy/" + SizeName(size) + "/dpr:" + std::to_string(dpr)).c_str(), FrameCopy, size, dpr)
-                ->Unit(benchmark::kMicrosecond)
-                ->UseRealTime();
+        using Frame = void (*)(benchmark::State &, QSize, int);
+        for (const auto &[name, frame] : {std::pair<std::string, Frame>{"FrameCopy/", FrameCopy},
+                                          std::pair<std::string, Frame>{"FrameFill/", FrameFill}})
+            for (int dpr : {1, 2})
+                benchmark::RegisterBenchmark((name + SizeName(size) + "/dpr:" + std::to_string(dpr)).c_str(), frame,
+                                             size, dpr)
+                    ->Unit(benchmark::kMicrosecond)
+                    ->UseRealTime();
         benchmark::RegisterBenchmark(("PaintPart/render/" + SizeName(size)).c_str(), PaintRenderOnly, size)
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
