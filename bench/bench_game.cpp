@@ -3,7 +3,7 @@
 // backing store, and the generation of whole levels.
 
 #include "benchlevels.h"
-#include "scaledfield.h"
+#include "showfield.h"
 
 #include <QImage>
 #include <QPainter>
@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -66,20 +67,18 @@ void Paint(benchmark::State &state, QSize size, int dpr)
 {
     const TLines lines = bench::FullLevel(0, size, 7);
     Field field;
-    ScaledField shown;
     QImage backingStore = BackingStore(size, dpr);
-    // The field image and what ScaledField keeps (the enlarged copy, or the
-    // band it converts rows in) live as long as the window: their pages are
-    // touched once before timing, as the game's first frame does.
+    // The field image lives as long as the window: its pages are touched once
+    // before timing, as the game's first frame does.
     field.Paint(size, lines, 1.0);
     {
         QPainter p(&backingStore);
-        shown.Draw(p, field, dpr);
+        ShowField(p, field);
     }
     for (auto _ : state) {
         field.Paint(size, lines, 1.0);
         QPainter p(&backingStore);
-        shown.Draw(p, field, dpr);
+        ShowField(p, field);
         p.end();
         benchmark::ClobberMemory();
     }
@@ -103,6 +102,19 @@ void FrameCopy(benchmark::State &state, QSize size, int dpr)
     state.SetBytesProcessed(qint64(state.iterations()) * qint64(bytes));
 }
 
+// Writing every pixel of a backing store with one colour (Qt's own fill),
+// reading nothing: what a paint that writes the whole frame costs at the
+// least, for finding where Paint's time goes.
+void FrameFill(benchmark::State &state, QSize size, int dpr)
+{
+    QImage to = BackingStore(size, dpr);
+    for (auto _ : state) {
+        to.fill(FieldColor);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(qint64(state.iterations()) * qint64(to.sizeInBytes()));
+}
+
 // The two halves of Paint, for finding where its time goes. The second alone
 // is what an expose costs: the field image has not changed.
 void PaintRenderOnly(benchmark::State &state, QSize size)
@@ -120,15 +132,14 @@ void PaintShowOnly(benchmark::State &state, QSize size, int dpr)
 {
     Field field;
     field.Paint(size, bench::FullLevel(0, size, 7), 1.0);
-    ScaledField shown;
     QImage backingStore = BackingStore(size, dpr);
     {
         QPainter p(&backingStore);
-        shown.Draw(p, field, dpr);
+        ShowField(p, field);
     }
     for (auto _ : state) {
         QPainter p(&backingStore);
-        shown.Draw(p, field, dpr);
+        ShowField(p, field);
         p.end();
         benchmark::ClobberMemory();
     }
@@ -172,11 +183,14 @@ void Register()
                 ("Paint/" + SizeName(size) + "/dpr:" + std::to_string(dpr)).c_str(), Paint, size, dpr)
                 ->Unit(benchmark::kMicrosecond)
                 ->UseRealTime();
-        for (int dpr : {1, 2})
-            benchmark::RegisterBenchmark(
-                ("FrameCopy/" + SizeName(size) + "/dpr:" + std::to_string(dpr)).c_str(), FrameCopy, size, dpr)
-                ->Unit(benchmark::kMicrosecond)
-                ->UseRealTime();
+        using Frame = void (*)(benchmark::State &, QSize, int);
+        for (const auto &[name, frame] : {std::pair<std::string, Frame>{"FrameCopy/", FrameCopy},
+                                          std::pair<std::string, Frame>{"FrameFill/", FrameFill}})
+            for (int dpr : {1, 2})
+                benchmark::RegisterBenchmark((name + SizeName(size) + "/dpr:" + std::to_string(dpr)).c_str(), frame,
+                                             size, dpr)
+                    ->Unit(benchmark::kMicrosecond)
+                    ->UseRealTime();
         benchmark::RegisterBenchmark(("PaintPart/render/" + SizeName(size)).c_str(), PaintRenderOnly, size)
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();

@@ -1,5 +1,7 @@
 #include "gamebox.h"
 
+#include "showfield.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
@@ -22,7 +24,7 @@ void TGameBox::paintEvent(QPaintEvent *event)
     QPainter p(this);
     // Nearest neighbour: at a device pixel ratio of 2 each field pixel becomes
     // a 2 x 2 block of the same colour, never a blend.
-    shown_.Draw(p, field_, devicePixelRatioF(), event->rect());
+    ShowField(p, field_, event->rect());
 }
 
 void TGameBox::mouseMoveEvent(QMouseEvent *event)

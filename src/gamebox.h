@@ -1,7 +1,6 @@
 #pragma once
 
 #include "field.h"
-#include "scaledfield.h"
 
 #include <QWidget>
 
@@ -33,5 +32,4 @@ protected:
 
 private:
     Field field_;
-    ScaledField shown_;
 };

@@ -8,6 +8,7 @@
 #include "tform1.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -110,6 +111,43 @@ inline QString shownFieldMismatch(TGameBox *box)
             if (row[px] != f.Pixel(column[size_t(px)], y))
                 return QStringLiteral("device pixel %1,%2 at ratio %3 shows %4, the game tests %5")
                     .arg(px).arg(py).arg(dpr).arg(row[px], 8, 16).arg(f.Pixel(column[size_t(px)], y), 8, 16);
+    }
+    return {};
+}
+
+// Renders `region` of the window (window coordinates, its edges on whole
+// device pixels) as the window's backing store is painted: at the screen's
+// ratio, with the field at its place in the window and clipped to the region.
+// Within the region every device pixel of the field shows the field pixel the
+// pointer names there (its window position divided by the ratio, less the
+// field's place, floored); outside it, none is painted. Returns the first
+// difference, or an empty string.
+inline QString shownInWindowMismatch(QWidget *window, TGameBox *box, const QRegion &region)
+{
+    constexpr QRgb Untouched = 0xFF123456;
+    const qreal dpr = window->devicePixelRatioF();
+    QImage shown((QSizeF(window->size()) * dpr).toSize(), QImage::Format_RGB32);
+    shown.setDevicePixelRatio(dpr);
+    shown.fill(Untouched);
+    window->render(&shown, region.boundingRect().topLeft(), region);
+    QRegion repainted;
+    for (const QRect &r : region)
+        repainted += QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toRect();
+    const QPoint place = box->mapTo(window, QPoint(0, 0));
+    const Field &f = box->field();
+    for (int py = 0; py < shown.height(); ++py) {
+        const int y = int(std::floor(py / dpr)) - place.y();
+        const auto *row = reinterpret_cast<const QRgb *>(shown.constScanLine(py));
+        for (int px = 0; px < shown.width(); ++px) {
+            const int x = int(std::floor(px / dpr)) - place.x();
+            const QRgb tested = f.Pixel(x, y);
+            if (tested == OutsideColor)
+                continue; // another widget's pixel
+            const QRgb expected = repainted.contains(QPoint(px, py)) ? tested : Untouched;
+            if (row[px] != expected)
+                return QStringLiteral("window device pixel %1,%2 (field %3,%4) at ratio %5 shows %6, expected %7")
+                    .arg(px).arg(py).arg(x).arg(y).arg(dpr).arg(row[px], 8, 16).arg(expected, 8, 16);
+        }
     }
     return {};
 }

@@ -5,9 +5,10 @@
 #include "pathcheck.h"
 #include "random.h"
 #include "rounding.h"
-#include "scaledfield.h"
+#include "showfield.h"
 
 #include <QPainter>
+#include <QPicture>
 #include <QtTest>
 
 namespace {
@@ -88,32 +89,64 @@ QImage paintedInColours(QSize size, const TLines &lines, double prizeRatio)
 // field was not drawn.
 constexpr QRgb Untouched = 0xFF123456;
 
-// Draws the field as the game box does, on a device of ratio `dpr` with two
-// logical pixels of room to the right and below, and compares every device
-// pixel with the field pixel the game tests there (both coordinates divided
-// by the ratio and floored). Returns the first difference, or an empty string.
-QString shownMismatch(ScaledField &shown, const Field &f, qreal dpr)
+// How the field is put on the device: at ratio `dpr`, its origin at the
+// logical point `offset`, only `exposed` of it, and a clip of the painter's
+// own (logical, before the offset) when `clip` is not null.
+struct Showing
+{
+    qreal dpr = 1;
+    QPointF offset;
+    QRect exposed;
+    QRect clip;
+};
+
+// A device of the showing's ratio with two logical pixels of room to the
+// right and below the field, filled with Untouched.
+QImage deviceFor(const Field &f, qreal dpr)
 {
     QImage device((QSizeF(f.Size() + QSize(2, 2)) * dpr).toSize(), QImage::Format_RGB32);
     device.setDevicePixelRatio(dpr);
     device.fill(Untouched);
-    {
-        QPainter p(&device);
-        shown.Draw(p, f, dpr);
-    }
+    return device;
+}
+
+// Compares every device pixel with the field pixel a pointer there names: its
+// logical position (the device position divided by the ratio) less the
+// offset, floored. Pixels outside the field, the exposed part or the clip
+// must stay Untouched. Returns the first difference, or an empty string.
+QString mismatchOn(const QImage &device, const Field &f, const Showing &s)
+{
+    const QRectF clip = s.clip.isNull() ? QRectF(device.rect())
+                                        : QRectF(QPointF(s.clip.topLeft()) * s.dpr, QSizeF(s.clip.size()) * s.dpr);
+    const QRect exposed = s.exposed.isNull() ? QRect(QPoint(0, 0), f.Size()) : s.exposed;
     for (int py = 0; py < device.height(); ++py) {
-        const int y = int(std::floor(py / dpr));
+        const int y = int(std::floor(py / s.dpr - s.offset.y()));
         const auto *row = reinterpret_cast<const QRgb *>(device.constScanLine(py));
         for (int px = 0; px < device.width(); ++px) {
-            const int x = int(std::floor(px / dpr));
+            const int x = int(std::floor(px / s.dpr - s.offset.x()));
             const QRgb tested = f.Pixel(x, y);
-            const QRgb expected = tested == OutsideColor ? Untouched : tested;
+            const bool drawn = tested != OutsideColor && exposed.contains(x, y) && clip.contains(px + 0.5, py + 0.5);
+            const QRgb expected = drawn ? tested : Untouched;
             if (row[px] != expected)
                 return QStringLiteral("device pixel %1,%2 (field %3,%4) at ratio %5 shows %6, expected %7")
-                    .arg(px).arg(py).arg(x).arg(y).arg(dpr).arg(row[px], 8, 16).arg(expected, 8, 16);
+                    .arg(px).arg(py).arg(x).arg(y).arg(s.dpr).arg(row[px], 8, 16).arg(expected, 8, 16);
         }
     }
     return {};
+}
+
+// Shows the field as the game box does and compares what the device shows.
+QString shownMismatch(const Field &f, const Showing &s)
+{
+    QImage device = deviceFor(f, s.dpr);
+    {
+        QPainter p(&device);
+        if (!s.clip.isNull())
+            p.setClipRect(s.clip);
+        p.translate(s.offset);
+        ShowField(p, f, s.exposed);
+    }
+    return mismatchOn(device, f, s);
 }
 
 } // namespace
@@ -182,29 +215,80 @@ private Q_SLOTS:
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<qreal>("dpr");
-        const int band = ScaledField::BandRows;
-        for (qreal dpr : {1.0, 2.0, 3.0}) {
-            // Ratio 1 converts rows in bands: a last band cut short, none,
-            // a single row; widths with a remainder after the 16 pixels the
-            // conversion takes at a time.
-            for (int height : {1, band - 1, band, band + 1, 2 * band + 5})
-                QTest::addRow("%dx%d at %g", 37, height, dpr) << QSize(37, height) << dpr;
-            QTest::addRow("624x415 at %g", dpr) << QSize(624, 415) << dpr;
+        QTest::addColumn<QPointF>("offset");
+        QTest::addColumn<QRect>("exposed");
+        for (qreal dpr : {1.0, 2.0, 3.0, 1.5}) {
+            // Widths with a remainder after the 16 pixels converted at a
+            // time, a single row and a single column.
+            for (QSize size : {QSize(37, 1), QSize(37, 33), QSize(1, 20), QSize(624, 415)})
+                QTest::addRow("%dx%d at %g", size.width(), size.height(), dpr) << size << dpr << QPointF() << QRect();
         }
-        // Large enough at ratio 2 for streaming stores; an odd width leaves
-        // every other enlarged row unaligned for them.
-        QTest::newRow("2100x1001 at 2") << QSize(2100, 1001) << 2.0;
-        QTest::newRow("2101x1001 at 2") << QSize(2101, 1001) << 2.0;
-        QTest::newRow("624x414 at 1.5") << QSize(624, 414) << 1.5;
+        // Where the widget sits in its window: whole device pixels or not,
+        // blocks cut at the device's edges (with an origin half a pixel off at
+        // ratio 2, and fields reaching past the device).
+        const QSize small(37, 33);
+        QTest::newRow("at 2, half a pixel in") << small << 2.0 << QPointF(0.5, 0.5) << QRect();
+        QTest::newRow("at 2, half a pixel out") << small << 2.0 << QPointF(-0.5, -0.5) << QRect();
+        QTest::newRow("at 2, past the device") << small << 2.0 << QPointF(2.5, 3.5) << QRect();
+        QTest::newRow("at 2, whole offset") << small << 2.0 << QPointF(3, 5) << QRect();
+        QTest::newRow("at 1, whole offset") << small << 1.0 << QPointF(-3, 5) << QRect();
+        QTest::newRow("at 1, a part offset") << small << 1.0 << QPointF(0.5, 0.25) << QRect();
+        QTest::newRow("at 1.5, as in the window") << QSize(624, 415) << 1.5 << QPointF(8, 25) << QRect();
+        QTest::newRow("at 3, whole offset") << small << 3.0 << QPointF(1, 1) << QRect();
+        // Only the exposed part.
+        for (qreal dpr : {1.0, 2.0, 1.5})
+            QTest::addRow("exposed part at %g", dpr) << small << dpr << QPointF(1, 2) << QRect(5, 7, 20, 3);
+        QTest::newRow("exposed beyond the field") << small << 2.0 << QPointF() << QRect(30, -4, 20, 10);
     }
     void shownPixelsAreTestedPixels()
     {
         QFETCH(QSize, size);
         QFETCH(qreal, dpr);
+        QFETCH(QPointF, offset);
+        QFETCH(QRect, exposed);
         Field f;
         f.Paint(size, levelLines(size, 9, 0), 0.9999999999999999);
-        ScaledField shown;
-        const QString mismatch = shownMismatch(shown, f, dpr);
+        const QString mismatch = shownMismatch(f, Showing{dpr, offset, exposed, QRect()});
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+
+    void shownThroughOtherPainters_data()
+    {
+        QTest::addColumn<qreal>("dpr");
+        QTest::addColumn<bool>("recorded");
+        for (qreal dpr : {1.0, 2.0}) {
+            QTest::addRow("clipped by the painter at %g", dpr) << dpr << false;
+            QTest::addRow("recorded, then played at %g", dpr) << dpr << true;
+        }
+    }
+    void shownThroughOtherPainters()
+    {
+        // Painters the field is not written into directly: one with a clip
+        // of its own, and a recording. They draw the same pixels.
+        QFETCH(qreal, dpr);
+        QFETCH(bool, recorded);
+        const QSize size(37, 33);
+        Field f;
+        f.Paint(size, levelLines(size, 9, 0), 0.9999999999999999);
+        Showing s{dpr, QPointF(1, 2), QRect(), QRect()};
+        QImage device = deviceFor(f, dpr);
+        if (recorded) {
+            QPicture picture;
+            {
+                QPainter p(&picture);
+                p.translate(s.offset);
+                ShowField(p, f);
+            }
+            QPainter p(&device);
+            p.drawPicture(0, 0, picture);
+        } else {
+            s.clip = QRect(4, 3, 25, 17);
+            QPainter p(&device);
+            p.setClipRect(s.clip);
+            p.translate(s.offset);
+            ShowField(p, f);
+        }
+        const QString mismatch = mismatchOn(device, f, s);
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 
@@ -216,19 +300,20 @@ private Q_SLOTS:
     }
     void shownFieldFollowsRepaints()
     {
-        // Whole ratios keep an enlarged copy between paints: a repaint of
-        // the same size, and a change of ratio, must not show a stale one.
+        // Nothing shown may come from an earlier picture: a repaint of the
+        // same size, and a change of ratio, show the field as it is now.
         QFETCH(qreal, dpr);
         const QSize size(200, 150);
+        const Showing now{dpr, QPointF(), QRect(), QRect()};
         Field f;
-        ScaledField shown;
         f.Paint(size, {TLine{0, 0, 200, 150, 20}}, 0.5);
-        QVERIFY2(shownMismatch(shown, f, dpr).isEmpty(), qPrintable(shownMismatch(shown, f, dpr)));
+        QVERIFY2(shownMismatch(f, now).isEmpty(), qPrintable(shownMismatch(f, now)));
         f.Paint(size, {TLine{200, 0, 0, 150, 20}}, 0.5);
-        QVERIFY2(shownMismatch(shown, f, dpr).isEmpty(), qPrintable(shownMismatch(shown, f, dpr)));
-        QVERIFY2(shownMismatch(shown, f, 1.0).isEmpty(), qPrintable(shownMismatch(shown, f, 1.0)));
+        QVERIFY2(shownMismatch(f, now).isEmpty(), qPrintable(shownMismatch(f, now)));
+        const Showing flat{1.0, QPointF(), QRect(), QRect()};
+        QVERIFY2(shownMismatch(f, flat).isEmpty(), qPrintable(shownMismatch(f, flat)));
         f.Paint(size, {TLine{100, 0, 100, 150, 20}}, 0.5);
-        QVERIFY2(shownMismatch(shown, f, dpr).isEmpty(), qPrintable(shownMismatch(shown, f, dpr)));
+        QVERIFY2(shownMismatch(f, now).isEmpty(), qPrintable(shownMismatch(f, now)));
     }
 
     void outsideReadsAsNoColour_data()

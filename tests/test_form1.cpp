@@ -1198,7 +1198,12 @@ private Q_SLOTS:
         w.StartBtnClick();
         for (int k = 0; k < 4; ++k)
             reachPrize();
-        const QString mismatch = gamecheck::shownFieldMismatch(w.GameBox);
+        QString mismatch = gamecheck::shownFieldMismatch(w.GameBox);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        // The same in the window: the field at its place there (a fractional
+        // device position at 1.5), painted only where it is repainted.
+        const QRegion repainted = QRegion(40, 60, 200, 100) + QRegion(300, 200, 150, 120);
+        mismatch = gamecheck::shownInWindowMismatch(&w, w.GameBox, repainted);
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         // And the pointer: a logical position anywhere in a pixel names it.
         QCOMPARE(TGameBox::PixelAt(QPointF(10.99, 3.5)), QPoint(10, 3));

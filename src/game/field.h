@@ -32,7 +32,7 @@ enum class MoveVerdict { Prize, OnPath, OffPath };
 // game step. It holds one byte per pixel, a FieldCode, not the colour: the
 // image is a quarter of the size of an RGB32 one, and so is the memory the
 // first paint has to fault in before the first frame can show. The colours
-// exist only on the way to the screen (ScaledField) and in Pixel().
+// exist only on the way to the screen (ShowField) and in Pixel().
 class Field
 {
 public:
