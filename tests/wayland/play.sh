@@ -21,9 +21,16 @@
 #      (Qt's Wayland display could wait for ever in its destructor; see
 #      docs/qt-wayland-close-hang.md).
 #
-#   play.sh GAME VPOINTER SHOTQUERY
+#   play.sh GAME VPOINTER SHOTQUERY [SCALE]
+#
+# With a SCALE other than 1 the output has that scale: the game draws each
+# logical pixel as SCALE x SCALE, and the point it hands the compositor must
+# still be in the surface's logical coordinates. That run plays a-d, then
+# places the pointer once more by a click on the Start button, and stops:
+# what follows (a compositor that refuses, closes) takes no point from the
+# game.
 set -euo pipefail
-game=$1 vpointer=$2 shotquery=$3
+game=$1 vpointer=$2 shotquery=$3 scale=${4:-1}
 # fail, and await over the screenshots ask takes.
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e-common.sh"
 
@@ -54,8 +61,9 @@ cleanup() {
 trap cleanup EXIT
 
 # start_compositor NAME WIDTH HEIGHT [CONFIG LINE...]: a headless sway with
-# the common configuration and the lines given, with a virtual pointer and a
-# keyboard of its own. Sets NAME_display, NAME_sway (sway's IPC socket),
+# an output of WIDTH x HEIGHT logical pixels at $scale, the common
+# configuration and the lines given, with a virtual pointer and a keyboard
+# of its own. Sets NAME_display, NAME_sway (sway's IPC socket),
 # NAME_in and NAME_out (the pointer's command and answer descriptors).
 #
 # sway refuses to run as root: as root it runs as nobody, in a runtime
@@ -66,7 +74,7 @@ start_compositor() {
   shift 3
   mkdir -m 0700 "$dir"
   {
-    echo "output HEADLESS-1 mode ${width}x${height} position 0 0"
+    echo "output HEADLESS-1 mode $((width * scale))x$((height * scale)) scale $scale position 0 0"
     echo "xwayland disable"
     echo "default_border none"
     echo "default_floating_border none"
@@ -175,14 +183,23 @@ place_windows() {
 window() {
   wx=$((slot[$1] % cols * 640)) wy=$((slot[$1] / cols * 480))
 }
+# shot FILE X,Y WxH [-c]: a screenshot of the box (in logical pixels) at the
+# output's own resolution, as grim takes it; -c draws the pointer in.
+shot() {
+  grim ${4:-} -s "$scale" -t ppm -g "$2 $3" "$1" || fail "grim failed"
+}
+# query FILE QUESTION...: shotquery's answers about a shot, in logical pixels.
+query() {
+  "$shotquery" -s "$scale" "$@"
+}
 # Answers questions (see shotquery.cpp), one line each, about a screenshot
 # of the current window, in its client coordinates. Asked without the
 # pointer; but a headless output has no cursor plane, so sway draws the
 # pointer into the picture anyway: colour checks look where the pointer is
 # not, or up and left of its tip, where its image never reaches.
 ask() {
-  grim -t ppm -g "$wx,$wy 640x480" "$work/shot.ppm" || fail "grim failed"
-  "$shotquery" "$work/shot.ppm" "$@"
+  shot "$work/shot.ppm" "$wx,$wy" 640x480
+  query "$work/shot.ppm" "$@"
 }
 # pointer_near X Y R: where a screenshot with the pointer drawn in (headless
 # sway draws it into the output anyway) shows the pointer within R pixels
@@ -191,8 +208,8 @@ ask() {
 # ground; "none" without a pointer there. The box must hold field pixels only.
 pointer_near() {
   local tx ty size=$(($3 + 60))
-  grim -c -t ppm -g "$((wx + $1 - $3)),$((wy + $2 - $3)) ${size}x$size" "$work/near.ppm" || fail "grim failed"
-  read -r tx ty < <("$shotquery" "$work/near.ppm" "cursor 0 0 $size $size")
+  shot "$work/near.ppm" "$((wx + $1 - $3)),$((wy + $2 - $3))" "${size}x$size" -c
+  read -r tx ty < <(query "$work/near.ppm" "cursor 0 0 $size $size")
   [ "$tx" = none ] && { echo none; return; }
   echo "$(($1 - $3 + tx - tip_dx)) $(($2 - $3 + ty - tip_dy))"
 }
@@ -233,9 +250,11 @@ not_failed() {
   [ "$(ask "colour 2 240")" != $dark ] || fail "$1: the window darkened: the moves left the path"
 }
 
-# sway 1.7 lets clients lock the pointer only under a seat section.
-start_compositor placing 3200 1440 "seat * pointer_constraint enable"
-start_compositor refusing 640 480
+# sway 1.7 lets clients lock the pointer only under a seat section. Room
+# for two rows of five windows, and for the pointer beside the first at any
+# scale.
+start_compositor placing $((3200 / scale)) $((1440 / scale)) "seat * pointer_constraint enable"
+((scale != 1)) || start_compositor refusing 640 480
 export XDG_RUNTIME_DIR=$work/client QT_QPA_PLATFORM=wayland
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 unset DISPLAY
@@ -244,12 +263,14 @@ use placing
 wire=1 start_game main
 main=$game_pid
 slot[$main]=0
-use refusing
-start_game refused
-refused=$game_pid
-slot[$refused]=0
-place_windows "$refused"
-use placing
+if ((scale == 1)); then
+  use refusing
+  start_game refused
+  refused=$game_pid
+  slot[$refused]=0
+  place_windows "$refused"
+  use placing
+fi
 place_windows "$main"
 swaymsg -q "[pid=$main] focus"
 [ "$(swaymsg -t get_tree -r | jq -r --argjson pid "$main" '.. | objects | select(.pid? == $pid) | .name')" = Петлянка ] ||
@@ -301,11 +322,13 @@ echo "a: Enter on the ground put the pointer on the path's start; small moves st
 # The games for e start meanwhile; their windows wait in the middle.
 moments=(jump:0.5 jump:1.5 jump:1.94 jump:2.0 jump:2.06 caption:0.05 caption:0.35)
 to_close=()
-for i in "${!moments[@]}"; do
-  start_game "close-$i"
-  to_close+=("$game_pid")
-  slot[$game_pid]=$((1 + i))
-done
+if ((scale == 1)); then
+  for i in "${!moments[@]}"; do
+    start_game "close-$i"
+    to_close+=("$game_pid")
+    slot[$game_pid]=$((1 + i))
+  done
+fi
 
 # c: along the first segment to the prize, in steps of at most 4 pixels. The
 # old prize's spot is looked at up and left of its centre, where the pointer
@@ -333,10 +356,13 @@ echo "c: the prize at $px,$py was reached; the new one is at $px2,$py2 and the o
 
 # d: a jump onto the ground darkens the window, then the level restarts with
 # the Start button over the path's start and a full prize.
-pointer to $((wx + gx)) $((wy + gy))
-await 3 "^$dark\$" "colour 2 240" >/dev/null || fail "d: the window did not darken after the jump"
-await 5 "^$form.([0-9A-F]{6}).[0-9]{3,} " "colour 2 240" "colour $sx $sy" "red $fx $fy 624 415" >/dev/null &&
-  [ "${BASH_REMATCH[1]}" != $path ] || fail "d: the level did not restart after the dark frame"
+jump_and_restart() {
+  pointer to $((wx + gx)) $((wy + gy))
+  await 3 "^$dark\$" "colour 2 240" >/dev/null || fail "$1: the window did not darken after the jump"
+  await 5 "^$form.([0-9A-F]{6}).[0-9]{3,} " "colour 2 240" "colour $sx $sy" "red $fx $fy 624 415" >/dev/null &&
+    [ "${BASH_REMATCH[1]}" != $path ] || fail "$1: the level did not restart after the dark frame"
+}
+jump_and_restart d
 echo "d: the jump darkened the window and the level restarted"
 
 # a, b: Enter with the pointer outside the window, which sway then moves in
@@ -349,9 +375,25 @@ wiggle
 not_failed "Enter outside the window"
 echo "a, b: Enter with the pointer outside the window put it on the start, $sx,$sy"
 
+if ((scale != 1)); then
+  # b: a click on a corner of the Start button, 38 pixels from the path's
+  # start, in the level that restarts after another jump.
+  jump_and_restart "b"
+  pointer to $((wx + 377)) $((wy + 92))
+  pointer click
+  await_pointer_on_start 5 "b: Start clicked"
+  wiggle
+  not_failed "b: Start clicked"
+  echo "b: a click on a corner of the Start button put the pointer on the start, $sx,$sy"
+fi
+
 swaymsg -q "[pid=$main] kill"
 await_exit "$main" "the game played in a-d"
 [ "$status" = 0 ] || fail "the game's status was $status after it was closed"
+if ((scale != 1)); then
+  echo "PASS at scale $scale"
+  exit 0
+fi
 
 # e: each game is closed at one moment after a jump to the ground (the dark
 # frame closes in about 1 s, the picture stays 1 s, then the level restarts
@@ -394,11 +436,11 @@ done
 # Each game that jumped and is not closed within the second has darkened:
 # one screenshot of the band through the middle of the first two rows.
 sleep 0.2
-grim -t ppm -g "0,240 $((cols * 640))x481" "$work/band.ppm"
+shot "$work/band.ppm" 0,240 "$((cols * 640))x481"
 for i in "${!moments[@]}"; do
   [ "${moments[$i]%%:*}" = jump ] && [ "${moments[$i]%%.*}" != jump:0 ] || continue
   window "${to_close[$i]}"
-  [ "$("$shotquery" "$work/band.ppm" "colour $((wx + 2)) $wy")" = $dark ] || fail "e: game $i did not darken after its jump"
+  [ "$(query "$work/band.ppm" "colour $((wx + 2)) $wy")" = $dark ] || fail "e: game $i did not darken after its jump"
 done
 for i in "${!moments[@]}"; do
   [ "${moments[$i]%%:*}" = caption ] || continue
