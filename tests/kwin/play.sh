@@ -9,7 +9,9 @@
 #      reads the game's hint and drops it), so the pointer stays where it was
 #      and small moves fail the level; a click on the middle of the Start
 #      button, which lies on the path's start, starts play there and small
-#      moves then fail nothing;
+#      moves then fail nothing. Every hint the game gives, read from its
+#      protocol log, is the middle of the path's start in the surface's
+#      logical coordinates, whatever the scale;
 #   c. small steps along the first segment reach its prize: a new prize
 #      appears far from the old one, whose place is no longer red;
 #   d. a jump to the ground darkens the window and the level restarts with
@@ -17,9 +19,12 @@
 #   e. a close in the middle of the dark frame ends the game with status 0
 #      within EXIT_BUDGET ms (a second as built for players).
 #
-#   play.sh GAME FAKEINPUT SHOTQUERY KWIN_WAYLAND PYTHON [EXIT_BUDGET]
+#   play.sh GAME FAKEINPUT SHOTQUERY KWIN_WAYLAND PYTHON [EXIT_BUDGET [SCALE]]
+#
+# With a SCALE other than 1 KWin's output has that scale. Its screenshots
+# and its input count logical pixels all the same.
 set -euo pipefail
-game=$1 fakeinput=$2 shotquery=$3 kwin=$4 python=$5 exit_budget=${6:-1000}
+game=$1 fakeinput=$2 shotquery=$3 kwin=$4 python=$5 exit_budget=${6:-1000} scale=${7:-1}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # fail, and await over the screenshots ask takes.
 source "$here/../e2e-common.sh"
@@ -79,9 +84,9 @@ env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/run" \
   KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
   QT_LOGGING_RULES="kwin_scripting.debug=true" \
   dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$1/bus.part" && mv "$1/bus.part" "$1/bus" &&
-    echo $$ >"$1/kwin.pid" && exec "$1/kwin_wayland" --virtual --width 1280 --height 720 \
+    echo $$ >"$1/kwin.pid" && exec "$1/kwin_wayland" --virtual --width 1280 --height 720 --scale "$2" \
       --socket wayland-kwin --no-lockscreen --no-global-shortcuts --no-kactivities' \
-  sh "$work" >"$work/kwin.log" 2>&1 </dev/null &
+  sh "$work" "$scale" >"$work/kwin.log" 2>&1 </dev/null &
 session_pid=$!
 for ((i = 0; i < 200; i++)); do
   [ -S "$work/run/wayland-kwin" ] && [ -s "$work/kwin.pid" ] && [ -s "$work/bus" ] && break
@@ -201,6 +206,16 @@ await_dark() {
   done
   fail "$1: the window did not darken"
 }
+# hints_on_start WHAT COUNT: the game has given KWin at least COUNT cursor
+# position hints with its locks, and each was the middle of the path's start
+# in its surface (the window has no frame).
+hints_on_start() {
+  local hints wrong
+  hints=$(grep -ao 'set_cursor_position_hint([^)]*)' "$work/game.log" || true)
+  (($(grep -c . <<<"$hints") >= $2)) || fail "$1: the game gave no cursor position hint with its lock"
+  wrong=$(grep -vFx "set_cursor_position_hint($sx.50000000, $sy.50000000)" <<<"$hints" | head -n 1 || true)
+  [ -z "$wrong" ] || fail "$1: the game hinted $wrong, not the middle of the path's start $sx.5,$sy.5"
+}
 # await_restart WHAT: the dark frame passes and the level starts again: the
 # form's colour back around the field, the Start button over the path's
 # start and a full prize.
@@ -217,7 +232,7 @@ await_restart() {
 
 # a: the window, put at the workspace's origin without a frame, so that its
 # client area is where the questions look.
-"$game" >"$work/game.log" 2>&1 &
+WAYLAND_DEBUG=client "$game" >"$work/game.log" 2>&1 &
 game_pid=$!
 placed=
 for ((i = 0; i < 150; i++)); do
@@ -250,7 +265,9 @@ await_dark "b: small moves on the ground after Enter (did KWin place the pointer
 read -r x y < <(pointer_at)
 ((x - gx <= 2 && gx - x <= 2 && y - gy <= 2 && gy - y <= 2)) ||
   fail "b: after Enter the pointer is at $x,$y, neither on the ground where it was ($gx,$gy) nor on the start"
-echo "b: Enter left the pointer on the ground ($x,$y) and the first small moves failed the level"
+hints_on_start "b: Enter" 1
+echo "b: Enter left the pointer on the ground ($x,$y) and the first small moves failed the level;" \
+  "the game's hint was the path's start"
 await_restart "b"
 # The restarted level has a new path.
 read -r reds px py < <(ask "red $fx $fy 624 415")
@@ -260,6 +277,7 @@ input click
 await_unlocked "b: Start clicked"
 wiggle
 not_failed "b: Start clicked"
+hints_on_start "b: Start clicked" 2
 echo "b: a click on the Start button started play on the path; small moves stay on it"
 
 # c: along the first segment to the prize, in steps of at most 4 pixels,
@@ -285,6 +303,7 @@ echo "d: the jump darkened the window and the level restarted"
 input to $sx $sy
 input click
 await_unlocked "e: Start clicked"
+hints_on_start "e: Start clicked" 3
 await_dark "e: a jump to the ground after Start clicked" jump
 sleep 0.3
 run_script close "if (game) game.closeWindow();"
