@@ -26,18 +26,18 @@
 set -euo pipefail
 game=$1 fakeinput=$2 shotquery=$3 kwin=$4 python=$5 exit_budget=${6:-1000} scale=${7:-1}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# fail, and await over the screenshots ask takes.
+# fail, and await over the screenshots ask takes; the game's colours, sizes
+# and pace.
 source "$here/../e2e-common.sh"
+source "$here/../e2e-constants.sh"
 
 app_id=io.github.petlyanka.Petlyanka
 # In the game's client area, which the test puts at the workspace's origin:
 # the field's origin, the start of the path (the Start button's centre) and
-# a ground point farther from the start than the first two segments and
-# their prizes reach.
-fx=8 fy=25
-sx=$((fx + 403)) sy=$((fy + 83))
-gx=$((fx + 20)) gy=$((fy + 380))
-dark=404040 ground=00B700 path=C0C0C0 prize=FF0000 form=EFEFEF
+# a ground point far from the start.
+fx=$FIELD_X fy=$FIELD_Y
+sx=$((fx + START_X)) sy=$((fy + START_Y))
+gx=$((fx + FAR_GROUND_X)) gy=$((fy + FAR_GROUND_Y))
 # Evdev key codes (linux/input-event-codes.h).
 key_enter=28
 
@@ -150,7 +150,7 @@ run_script() {
 # Answers questions (see shotquery.cpp), one line each, about a screenshot
 # of the game's window without the pointer, in its client coordinates.
 ask() {
-  kwinctl shot 0 0 640 480 "$work/shot.ppm"
+  kwinctl shot 0 0 $CLIENT_WIDTH $CLIENT_HEIGHT "$work/shot.ppm"
   "$shotquery" "$work/shot.ppm" "$@"
 }
 # The pointer's position as KWin holds it, in workspace pixels: "x y".
@@ -188,8 +188,8 @@ wiggle() {
   for d in "4 0" "0 4" "-4 0" "0 -4" "3 -3" "-3 3"; do input by $d; done
 }
 not_failed() {
-  sleep 0.3
-  [ "$(ask "colour 2 240")" != $dark ] || fail "$1: the window darkened: the moves left the path"
+  sleep "$(seconds $FAILURE_SHOWS_MS)"
+  [ "$(ask "colour $BESIDE_X $BESIDE_Y")" != $COLOUR_DARK ] || fail "$1: the window darkened: the moves left the path"
 }
 # await_dark WHAT [JUMP]: small moves, one pixel to and fro, until the
 # window darkens, for up to 3 s: moves that come while a placement is pending
@@ -201,7 +201,7 @@ await_dark() {
   for ((i = 0; i < 30; i++)); do
     [ -n "${2:-}" ] && input to $gx $gy
     if ((i % 2)); then input by -1 0; else input by 1 0; fi
-    [ "$(ask "colour 2 240")" = $dark ] && return
+    [ "$(ask "colour $BESIDE_X $BESIDE_Y")" = $COLOUR_DARK ] && return
     sleep 0.1
   done
   fail "$1: the window did not darken"
@@ -222,9 +222,9 @@ hints_on_start() {
 await_restart() {
   local deadline=$((SECONDS + 6)) answers
   while :; do
-    answers=$(ask "colour 2 240" "colour $sx $sy" "red $fx $fy 624 415")
-    [[ $answers =~ ^$form.([0-9A-F]{6}).([0-9]+)\  ]] && [ "${BASH_REMATCH[1]}" != $path ] &&
-      [ "${BASH_REMATCH[1]}" != $ground ] && ((BASH_REMATCH[2] > 100)) && return
+    answers=$(ask "colour $BESIDE_X $BESIDE_Y" "colour $sx $sy" "red $fx $fy $FIELD_WIDTH $FIELD_HEIGHT")
+    [[ $answers =~ ^$COLOUR_FORM.([0-9A-F]{6}).([0-9]+)\  ]] && [ "${BASH_REMATCH[1]}" != $COLOUR_PATH ] &&
+      [ "${BASH_REMATCH[1]}" != $COLOUR_GROUND ] && ((BASH_REMATCH[2] > 100)) && return
     ((SECONDS < deadline)) || fail "$1: the level did not restart after the dark frame (" $answers ")"
     sleep 0.05
   done
@@ -253,7 +253,7 @@ done
 # KWin adds its own mark to the title of a window slow to answer its ping,
 # which a loaded machine makes.
 [[ $placed =~ ^Петлянка(\ \(Not\ Responding\))?$ ]] || fail "a: the window's title is '$placed', not Петлянка"
-read -r reds px py < <(await 10 "^[0-9]{3,} [0-9]+ [0-9]+.$ground\$" "red $fx $fy 624 415" "colour $gx $gy" || true)
+read -r reds px py < <(await 10 "^[0-9]{3,} [0-9]+ [0-9]+.$COLOUR_GROUND\$" "red $fx $fy $FIELD_WIDTH $FIELD_HEIGHT" "colour $gx $gy" || true)
 ((${reds:-0} > 100)) || fail "a: no green field with a red prize in the window ($reds)"
 echo "a: the window Петлянка shows a green field with the prize at $px,$py"
 
@@ -270,7 +270,7 @@ echo "b: Enter left the pointer on the ground ($x,$y) and the first small moves 
   "the game's hint was the path's start"
 await_restart "b"
 # The restarted level has a new path.
-read -r reds px py < <(ask "red $fx $fy 624 415")
+read -r reds px py < <(ask "red $fx $fy $FIELD_WIDTH $FIELD_HEIGHT")
 # A click on the middle of the Start button: the pointer is on the start.
 input to $sx $sy
 input click
@@ -287,10 +287,10 @@ read -r steps step < <(awk -v dx=$((px - sx)) -v dy=$((py - sy)) \
 for ((i = 0; i < steps; i++)); do input by $step; done
 # The next segment turns by 40 to 139 degrees off the first and is at least
 # 95 pixels long, so its end lies at least 61 pixels from the first prize.
-answer=$(await 5 '^[0-9]{3,} ([0-9]+) ([0-9]+)$' "red $fx $fy 624 415") &&
+answer=$(await 5 '^[0-9]{3,} ([0-9]+) ([0-9]+)$' "red $fx $fy $FIELD_WIDTH $FIELD_HEIGHT") &&
   read -r reds2 px2 py2 <<<"$answer" &&
   (((px2 - px) ** 2 + (py2 - py) ** 2 > 50 ** 2)) || fail "c: no new prize far from the first after reaching it (${answer:-})"
-[ "$(ask "colour $px $py")" != $prize ] || fail "c: the first prize's place at $px,$py is still red"
+[ "$(ask "colour $px $py")" != $COLOUR_PRIZE ] || fail "c: the first prize's place at $px,$py is still red"
 echo "c: the prize at $px,$py was reached; the new one is at $px2,$py2 and the old place is no longer red"
 
 # d: a jump onto the ground darkens the window, then the level restarts.
@@ -299,7 +299,7 @@ await_restart "d"
 echo "d: the jump darkened the window and the level restarted"
 
 # e: play again from the Start button, a jump, and a close while the frame
-# closes in (it takes about a second, then the picture stays a second).
+# closes in (see the dark frame's pace in e2e-constants.sh: about a second).
 input to $sx $sy
 input click
 await_unlocked "e: Start clicked"

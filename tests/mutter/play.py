@@ -41,18 +41,38 @@ from dbus.mainloop.glib import DBusGMainLoop
 gi.require_version("Gst", "1.0")
 from gi.repository import GLib, Gst  # noqa: E402
 
+
+
+def game_constants():
+    """The game's colours, sizes and pace that every end-to-end test knows,
+    from their one home, e2e-constants.sh: its NAME=VALUE lines, colours as
+    numbers 0xRRGGBB."""
+    values = {}
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e-constants.sh")) as constants:
+        for line in constants:
+            if not line[:1].isalpha():
+                continue
+            found = re.fullmatch(r"([A-Z_]+)=([0-9A-F]+)\s*(#.*)?", line.strip())
+            if not found:
+                sys.exit(f"FAIL: e2e-constants.sh: cannot read {line.strip()!r}")
+            values[found[1]] = int(found[2], 16 if found[1].startswith("COLOUR_") else 10)
+    return values
+
+
+GAME = game_constants()
 FRAMES_A_SECOND = 15
-GROUND, PATH, PRIZE, DARK, FORM = 0x00B700, 0xC0C0C0, 0xFF0000, 0x404040, 0xEFEFEF
+GROUND, PATH, PRIZE, DARK, FORM = (GAME["COLOUR_" + name] for name in ("GROUND", "PATH", "PRIZE", "DARK", "FORM"))
 # Relative to the field's top left corner: the path's start (the Start
-# button's centre), a ground point farther from the start than the first two
-# segments and their prizes reach, and a point of the window left of the field,
-# which the dark frame covers and no segment ever does.
-START = (403, 83)
-GROUND_POINT = (20, 380)
-MARGIN = (-6, 215)
-# From there, where the closing dark frame is after about half a second.
-HALFWAY = 110
-FIELD_SIZE = (624, 415)
+# button's centre), a ground point far from the start, and a point of the
+# window left of the field, which the dark frame covers and no segment ever
+# does.
+START = (GAME["START_X"], GAME["START_Y"])
+GROUND_POINT = (GAME["FAR_GROUND_X"], GAME["FAR_GROUND_Y"])
+MARGIN = (GAME["BESIDE_X"] - GAME["FIELD_X"], GAME["BESIDE_Y"] - GAME["FIELD_Y"])
+# From there, how far the dark frame's strips reach once it is half closed:
+# it is closed when those from the top and the bottom meet.
+HALFWAY = GAME["CLIENT_HEIGHT"] // 4
+FIELD_SIZE = (GAME["FIELD_WIDTH"], GAME["FIELD_HEIGHT"])
 # X keysyms, as the remote desktop takes them.
 KEY_SHIFT, KEY_RETURN, KEY_ALT, KEY_F4 = 0xFFE1, 0xFF0D, 0xFFE9, 0xFFC1
 
@@ -412,8 +432,9 @@ until(15, pointer_at_start) or fail(
     f"after Enter the pointer's image is at {pointer_tip(sx, sy, 40 * SCALE)}, less {tip_dx},{tip_dy}, not on the start {sx},{sy}")
 for step in ((4, 0), (0, 4), (-4, 0), (0, -4), (3, -3), (-3, 3)):
     move_by(*step)
-# Long enough for a failure to begin darkening the window.
-time.sleep(0.4)
+# Long enough for a failure to darken the window, and a tenth of a second
+# more for the screen cast to send a picture of it.
+time.sleep(GAME["FAILURE_SHOWS_MS"] / 1000 + 0.1)
 not dark() or fail("Enter on the ground and small moves on the start darkened the window")
 print(f"{elapsed()} 2: Enter on the ground put the pointer on the path's start {sx},{sy}; small moves stayed on the path")
 
@@ -445,8 +466,8 @@ until(15, lambda: colour(mx, my) == FORM and colour(sx, sy) not in (PATH, DARK) 
 print(f"{elapsed()} 4: the jump darkened the window and the level restarted with its Start button and a full prize")
 
 # 5. Alt+F4 in the middle of the dark frame, which closes from the window's
-# edges inwards in steps of 10 pixels for a second, then stays a second:
-# Mutter asks the game to close once the frame is halfway closed.
+# edges inwards in about a second, then stays a second: Mutter asks the game
+# to close once the frame is halfway closed.
 key(KEY_RETURN)
 until(15, pointer_at_start) or fail("the second Enter did not put the pointer on the start")
 jump_to_ground(gx, gy) or fail("the window did not darken after the second jump")

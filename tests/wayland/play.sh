@@ -31,20 +31,20 @@
 # game.
 set -euo pipefail
 game=$1 vpointer=$2 shotquery=$3 scale=${4:-1}
-# fail, and await over the screenshots ask takes.
+# fail, and await over the screenshots ask takes; the game's colours, sizes
+# and pace.
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e-common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e-constants.sh"
 
-# Windows stand side by side, 640 x 480 each, five to a row: the game played
-# in a-d at the top left, then the games to close.
+# Windows stand side by side, each the size of the game's client area, five
+# to a row: the game played in a-d at the top left, then the games to close.
 cols=5
 app_id=io.github.petlyanka.Petlyanka
 # In the game's client area: the field's origin, the start of the path (the
-# Start button's centre) and a ground point farther from the start than the
-# first two segments and their prizes reach.
-fx=8 fy=25
-sx=$((fx + 403)) sy=$((fy + 83))
-gx=$((fx + 20)) gy=$((fy + 380))
-dark=404040 ground=00B700 path=C0C0C0 form=EFEFEF
+# Start button's centre) and a ground point far from the start.
+fx=$FIELD_X fy=$FIELD_Y
+sx=$((fx + START_X)) sy=$((fy + START_Y))
+gx=$((fx + FAR_GROUND_X)) gy=$((fy + FAR_GROUND_Y))
 
 work=$(mktemp -d)
 processes=() # ended on exit, compositors last
@@ -176,12 +176,12 @@ place_windows() {
   local pid
   await_windows "$@"
   for pid in "$@"; do
-    swaymsg -q "[pid=$pid] move position $((slot[$pid] % cols * 640)) $((slot[$pid] / cols * 480))"
+    swaymsg -q "[pid=$pid] move position $((slot[$pid] % cols * CLIENT_WIDTH)) $((slot[$pid] / cols * CLIENT_HEIGHT))"
   done
 }
 # Makes the window of the game with pid $1 the one questions are about.
 window() {
-  wx=$((slot[$1] % cols * 640)) wy=$((slot[$1] / cols * 480))
+  wx=$((slot[$1] % cols * CLIENT_WIDTH)) wy=$((slot[$1] / cols * CLIENT_HEIGHT))
 }
 # shot FILE X,Y WxH [-c]: a screenshot of the box (in logical pixels) at the
 # output's own resolution, as grim takes it; -c draws the pointer in.
@@ -198,7 +198,7 @@ query() {
 # pointer into the picture anyway: colour checks look where the pointer is
 # not, or up and left of its tip, where its image never reaches.
 ask() {
-  shot "$work/shot.ppm" "$wx,$wy" 640x480
+  shot "$work/shot.ppm" "$wx,$wy" "${CLIENT_WIDTH}x$CLIENT_HEIGHT"
   query "$work/shot.ppm" "$@"
 }
 # pointer_near X Y R: where a screenshot with the pointer drawn in (headless
@@ -246,15 +246,15 @@ wiggle() {
   for d in "4 0" "0 4" "-4 0" "0 -4" "3 -3" "-3 3"; do pointer by $d; done
 }
 not_failed() {
-  sleep 0.3
-  [ "$(ask "colour 2 240")" != $dark ] || fail "$1: the window darkened: the moves left the path"
+  sleep "$(seconds $FAILURE_SHOWS_MS)"
+  [ "$(ask "colour $BESIDE_X $BESIDE_Y")" != $COLOUR_DARK ] || fail "$1: the window darkened: the moves left the path"
 }
 
 # sway 1.7 lets clients lock the pointer only under a seat section. Room
 # for two rows of five windows, and for the pointer beside the first at any
 # scale.
 start_compositor placing $((3200 / scale)) $((1440 / scale)) "seat * pointer_constraint enable"
-((scale != 1)) || start_compositor refusing 640 480
+((scale != 1)) || start_compositor refusing $CLIENT_WIDTH $CLIENT_HEIGHT
 export XDG_RUNTIME_DIR=$work/client QT_QPA_PLATFORM=wayland
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 unset DISPLAY
@@ -277,9 +277,9 @@ swaymsg -q "[pid=$main] focus"
   fail "the window's title is not Петлянка"
 
 window "$main"
-read -r reds px py < <(await 30 '^[0-9]{3,} ' "red $fx $fy 624 415" || true)
+read -r reds px py < <(await 30 '^[0-9]{3,} ' "red $fx $fy $FIELD_WIDTH $FIELD_HEIGHT" || true)
 ((${reds:-0} > 100)) || fail "no prize on the field"
-[ "$(ask "colour $gx $gy")" = $ground ] || fail "expected ground at $gx,$gy"
+[ "$(ask "colour $gx $gy")" = $COLOUR_GROUND ] || fail "expected ground at $gx,$gy"
 # The pointer image's tip relative to the pointer, on the ground, once the
 # game has set its pointer image (the box holds only field pixels).
 pointer to $((wx + gx)) $((wy + gy))
@@ -319,8 +319,16 @@ read -r motion_at locked_at < <(awk '
 echo "a: Enter on the ground put the pointer on the path's start; small moves stay on the path;" \
   "the move from the ground came $(awk -v m="$motion_at" -v l="$locked_at" 'BEGIN { printf "%.3f", l - m }') ms before the lock's grant"
 
-# The games for e start meanwhile; their windows wait in the middle.
-moments=(jump:0.5 jump:1.5 jump:1.94 jump:2.0 jump:2.06 caption:0.05 caption:0.35)
+# The games for e start meanwhile; their windows wait in the middle. Each is
+# closed at one moment, in ms: after a jump to the ground, halfway through
+# the dark frame's closing, in its pause, and just before, at and after the
+# level's restart, inside its prize's grow (closes there once crashed the
+# game); or after Ctrl+T, at the start and in the middle of the caption's
+# flight.
+closed=$((CLIENT_HEIGHT / 2 / DARK_STEP * DARK_STEP_MS))
+restart=$((closed + DARK_PAUSE_MS))
+moments=(jump:$((closed / 2)) jump:$((closed + DARK_PAUSE_MS / 2)) jump:$((restart - PRIZE_GROW_MS / 2))
+  jump:$restart jump:$((restart + PRIZE_GROW_MS / 2)) caption:50 caption:$((CAPTION_FLIGHT_MS / 2)))
 to_close=()
 if ((scale == 1)); then
   for i in "${!moments[@]}"; do
@@ -334,7 +342,7 @@ fi
 # old prize's spot is looked at up and left of its centre, where the pointer
 # that reached it does not cover it; red before, as the prize's middle.
 old_spot="$((px - 6)) $((py - 6))"
-[ "$(ask "colour $old_spot")" = FF0000 ] || fail "c: the prize at $px,$py is not red at $old_spot"
+[ "$(ask "colour $old_spot")" = $COLOUR_PRIZE ] || fail "c: the prize at $px,$py is not red at $old_spot"
 read -r steps step < <(awk -v dx=$((px - sx)) -v dy=$((py - sy)) \
   'BEGIN { n = int(sqrt(dx * dx + dy * dy) / 4) + 1; print n, dx / n, dy / n }')
 for ((i = 0; i < steps; i++)); do pointer by $step; done
@@ -343,7 +351,7 @@ for ((i = 0; i < steps; i++)); do pointer by $step; done
 far='^[0-9]{3,} ([0-9]+) ([0-9]+)$'
 answer=""
 for ((i = 0; i < 100; i++)); do
-  answer=$(ask "red $fx $fy 624 415")
+  answer=$(ask "red $fx $fy $FIELD_WIDTH $FIELD_HEIGHT")
   if [[ $answer =~ $far ]]; then
     px2=${BASH_REMATCH[1]} py2=${BASH_REMATCH[2]}
     ((${px2} - px > 49 || px - ${px2} > 49)) && ((${py2} - py > 49 || py - ${py2} > 49)) && break
@@ -351,23 +359,23 @@ for ((i = 0; i < 100; i++)); do
   sleep 0.05
 done
 ((i < 100)) || fail "c: no new prize far from the first at $px,$py after reaching it (${answer:-})"
-[ "$(ask "colour $old_spot")" != FF0000 ] || fail "c: the old prize at $px,$py is still red"
+[ "$(ask "colour $old_spot")" != $COLOUR_PRIZE ] || fail "c: the old prize at $px,$py is still red"
 echo "c: the prize at $px,$py was reached; the new one is at $px2,$py2 and the old spot is no longer red"
 
 # d: a jump onto the ground darkens the window, then the level restarts with
 # the Start button over the path's start and a full prize.
 jump_and_restart() {
   pointer to $((wx + gx)) $((wy + gy))
-  await 3 "^$dark\$" "colour 2 240" >/dev/null || fail "$1: the window did not darken after the jump"
-  await 5 "^$form.([0-9A-F]{6}).[0-9]{3,} " "colour 2 240" "colour $sx $sy" "red $fx $fy 624 415" >/dev/null &&
-    [ "${BASH_REMATCH[1]}" != $path ] || fail "$1: the level did not restart after the dark frame"
+  await 3 "^$COLOUR_DARK\$" "colour $BESIDE_X $BESIDE_Y" >/dev/null || fail "$1: the window did not darken after the jump"
+  await 5 "^$COLOUR_FORM.([0-9A-F]{6}).[0-9]{3,} " "colour $BESIDE_X $BESIDE_Y" "colour $sx $sy" "red $fx $fy $FIELD_WIDTH $FIELD_HEIGHT" >/dev/null &&
+    [ "${BASH_REMATCH[1]}" != $COLOUR_PATH ] || fail "$1: the level did not restart after the dark frame"
 }
 jump_and_restart d
 echo "d: the jump darkened the window and the level restarted"
 
 # a, b: Enter with the pointer outside the window, which sway then moves in
 # before it lets the game lock it; the pointer lands on the start exactly.
-pointer to $((wx + 640 + 100)) $((wy + 100))
+pointer to $((wx + CLIENT_WIDTH + 100)) $((wy + 100))
 swaymsg -q "[pid=$main] focus"
 wtype -k Return
 await_pointer_on_start 5 "Enter outside the window"
@@ -395,13 +403,10 @@ if ((scale != 1)); then
   exit 0
 fi
 
-# e: each game is closed at one moment after a jump to the ground (the dark
-# frame closes in about 1 s, the picture stays 1 s, then the level restarts
-# and its prize grows for 0.1 s; closes there once crashed the game) or
-# after Ctrl+T (the caption flies for about 0.6 s). First every game that
-# will jump gets its pointer placement, by Enter or by a click on a corner
-# of the Start button, 38 pixels from the path's start (the click also gives
-# the focus).
+# e: each game is closed at its moment after a jump to the ground or after
+# Ctrl+T. First every game that will jump gets its pointer placement, by
+# Enter or by a click on a corner of the Start button, 38 pixels from the
+# path's start (the click also gives the focus).
 place_windows "${to_close[@]}"
 for i in "${!moments[@]}"; do
   pid=${to_close[$i]}
@@ -420,8 +425,9 @@ done
 # Past every placement's last step (a sync and a turn of the game's event
 # loop after the pointer shows on the start), so that the jumps are judged.
 sleep 0.3
+# close_later PID MS
 close_later() {
-  (sleep "$2"; swaymsg -q "[pid=$1] kill") &
+  (sleep "$(seconds "$2")"; swaymsg -q "[pid=$1] kill") &
   closers+=($!)
 }
 for i in "${!moments[@]}"; do
@@ -436,11 +442,12 @@ done
 # Each game that jumped and is not closed within the second has darkened:
 # one screenshot of the band through the middle of the first two rows.
 sleep 0.2
-shot "$work/band.ppm" 0,240 "$((cols * 640))x481"
+shot "$work/band.ppm" "0,$BESIDE_Y" "$((cols * CLIENT_WIDTH))x$((CLIENT_HEIGHT + 1))"
 for i in "${!moments[@]}"; do
-  [ "${moments[$i]%%:*}" = jump ] && [ "${moments[$i]%%.*}" != jump:0 ] || continue
+  [ "${moments[$i]%%:*}" = jump ] && ((${moments[$i]#*:} >= 1000)) || continue
   window "${to_close[$i]}"
-  [ "$(query "$work/band.ppm" "colour $((wx + 2)) $wy")" = $dark ] || fail "e: game $i did not darken after its jump"
+  [ "$(query "$work/band.ppm" "colour $((wx + BESIDE_X)) $wy")" = $COLOUR_DARK ] ||
+    fail "e: game $i did not darken after its jump"
 done
 for i in "${!moments[@]}"; do
   [ "${moments[$i]%%:*}" = caption ] || continue
@@ -462,7 +469,7 @@ sleep 1
 at=$(pointer_near $gx $gy 12)
 [ "$at" = "$gx $gy" ] || fail "f: the pointer moved to ${at/ /,} although the lock was never granted"
 pointer by 0 1
-await 3 "^$dark\$" "colour 2 240" >/dev/null || fail "f: the first move on the ground after Enter did not fail"
+await 3 "^$COLOUR_DARK\$" "colour $BESIDE_X $BESIDE_Y" >/dev/null || fail "f: the first move on the ground after Enter did not fail"
 swaymsg -q "[pid=$refused] kill"
 await_exit "$refused" "f"
 [ "$status" = 0 ] || fail "f: the game's status was $status after it was closed"
@@ -472,9 +479,9 @@ use placing
 wait "${closers[@]}"
 closers=()
 for i in "${!moments[@]}"; do
-  await_exit "${to_close[$i]}" "e: closed ${moments[$i]#*:} s after its ${moments[$i]%%:*}"
+  await_exit "${to_close[$i]}" "e: closed ${moments[$i]#*:} ms after its ${moments[$i]%%:*}"
   [ "$status" = 0 ] ||
-    fail "e: closed ${moments[$i]#*:} s after its ${moments[$i]%%:*}, the game's status was $status"
+    fail "e: closed ${moments[$i]#*:} ms after its ${moments[$i]%%:*}, the game's status was $status"
 done
 echo "e: ${#moments[@]} games closed at moments from the dark frame to the caption flight all ended with status 0"
 
@@ -523,7 +530,7 @@ for ((r = 0; r < rounds; r++)); do
       swaymsg -q "[pid=${batch[$k]}] focus"
       wtype -M ctrl -k t -m ctrl
     fi
-    close_later "${batch[$k]}" "$(printf '0.%02d' $((k * 5)))"
+    close_later "${batch[$k]}" $((k * 50))
   done
   wait "${closers[@]}"
   closers=()

@@ -30,7 +30,8 @@
 
 namespace {
 
-constexpr uint32_t Ground = 0x00B700, Path = 0xC0C0C0, Prize = 0xFF0000;
+// The build gives the colours as 0xRRGGBB, from tests/e2e-constants.sh.
+constexpr uint32_t Ground = COLOUR_GROUND, Path = COLOUR_PATH, Prize = COLOUR_PRIZE;
 
 struct Picture {
     int width = 0, height = 0; // in the picture's own pixels
