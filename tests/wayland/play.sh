@@ -26,7 +26,8 @@
 # With a SCALE other than 1 the output has that scale: the game draws each
 # logical pixel as SCALE x SCALE, and the point it hands the compositor must
 # still be in the surface's logical coordinates. That run plays a-d, then
-# places the pointer once more by a click on the Start button, and stops:
+# places the pointer once more by a click on the Start button, and once in a
+# game with Qt's own scale factor of 2 as well, and stops:
 # what follows (a compositor that refuses, closes) takes no point from the
 # game.
 set -euo pipefail
@@ -251,10 +252,14 @@ not_failed() {
 }
 
 # sway 1.7 lets clients lock the pointer only under a seat section. Room
-# for two rows of five windows, and for the pointer beside the first at any
-# scale.
-start_compositor placing $((3200 / scale)) $((1440 / scale)) "seat * pointer_constraint enable"
-((scale != 1)) || start_compositor refusing $CLIENT_WIDTH $CLIENT_HEIGHT
+# for two rows of five windows; at another scale, for the pointer beside one
+# window, and for a window at twice its size.
+if ((scale == 1)); then
+  start_compositor placing 3200 1440 "seat * pointer_constraint enable"
+  start_compositor refusing $CLIENT_WIDTH $CLIENT_HEIGHT
+else
+  start_compositor placing 1600 1000 "seat * pointer_constraint enable"
+fi
 export XDG_RUNTIME_DIR=$work/client QT_QPA_PLATFORM=wayland
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 unset DISPLAY
@@ -398,7 +403,49 @@ fi
 swaymsg -q "[pid=$main] kill"
 await_exit "$main" "the game played in a-d"
 [ "$status" = 0 ] || fail "the game's status was $status after it was closed"
+
 if ((scale != 1)); then
+  # b, with Qt's own scale factor on top of the output's: the game's logical
+  # pixels are then twice its surface's, which Qt converts (the output's
+  # scale only sets the buffer's). Read from the game's wire log: the hint
+  # is the middle of the path's start in the surface, and a move of one
+  # pixel from where sway put the pointer is reported one pixel right of it.
+  QT_SCALE_FACTOR=2 wire=1 start_game zoomed
+  zoomed=$game_pid
+  slot[$zoomed]=0
+  place_windows "$zoomed"
+  swaymsg -q "[pid=$zoomed] focus"
+  window "$zoomed"
+  pointer to $((wx + gx)) $((wy + gy))
+  for ((i = 0; i < 50; i++)); do
+    grep -qE '\] wl_keyboard@[0-9]+\.enter\(' "$work/wire-zoomed.txt" && break
+    sleep 0.1
+  done
+  wtype -k Return
+  hint=
+  for ((i = 0; i < 50; i++)); do
+    hint=$(grep -ao 'set_cursor_position_hint([^)]*)' "$work/wire-zoomed.txt" | head -n 1) && break
+    sleep 0.1
+  done
+  [ -n "$hint" ] || fail "b, Qt's scale 2: the game gave no cursor position hint after Enter"
+  [ "$hint" = "set_cursor_position_hint($((2 * sx + 1)).00000000, $((2 * sy + 1)).00000000)" ] ||
+    fail "b, Qt's scale 2: the game hinted $hint, not the middle of the path's start"
+  # Past the placement's last step, as in e.
+  sleep 0.3
+  pointer by 1 0
+  moved="motion\([0-9]+, $((2 * sx + 2))\.00000000, $((2 * sy + 1))\.00000000\)"
+  for ((i = 0; i < 50; i++)); do
+    awk '/set_cursor_position_hint\(/ { hinted = 1 } hinted' "$work/wire-zoomed.txt" | grep -qE "wl_pointer@[0-9]+\.$moved" &&
+      break
+    sleep 0.1
+  done
+  ((i < 50)) || fail "b, Qt's scale 2: a move from where the pointer was put was not reported at" \
+    "$((2 * sx + 2)),$((2 * sy + 1)) in the surface"
+  swaymsg -q "[pid=$zoomed] kill"
+  await_exit "$zoomed" "b, Qt's scale 2"
+  [ "$status" = 0 ] || fail "b, Qt's scale 2: the game's status was $status after it was closed"
+  echo "b: with Qt's scale factor 2 as well, the game hinted $((2 * sx + 1)),$((2 * sy + 1)) in its surface" \
+    "and sway put the pointer there"
   echo "PASS at scale $scale"
   exit 0
 fi
