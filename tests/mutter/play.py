@@ -42,7 +42,6 @@ gi.require_version("Gst", "1.0")
 from gi.repository import GLib, Gst  # noqa: E402
 
 
-
 def game_constants():
     """The game's colours, sizes and pace that every end-to-end test knows,
     from their one home, e2e-constants.sh: its NAME=VALUE lines, colours as
@@ -385,9 +384,11 @@ def pointer_tip(x, y, reach):
 
 
 # Where the image's tip lies from the pointer, once the game has set its
-# pointer image: measured on the path, halfway along the first segment, since
-# the image's faintest edge may show on one colour and not on another, and it
-# is looked for on the path's start.
+# pointer image. Measured on the path, as it is looked for on the path's
+# start: the image's faintest edge may show on one colour and not on another
+# (at scale 2 it shows on the ground and not on the path). Halfway along the
+# first segment, 40 pixels or more from either end, neither the Start button
+# nor the prize's red reaches.
 hx, hy = on_screen((((px - fx) // SCALE + START[0]) // 2, ((py - fy) // SCALE + START[1]) // 2))
 colour(hx, hy) == PATH or fail(f"expected the path halfway along the first segment at {hx},{hy}, found {colour(hx, hy):06X}")
 move_to(hx, hy)
