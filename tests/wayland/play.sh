@@ -27,9 +27,8 @@
 # logical pixel as SCALE x SCALE, and the point it hands the compositor must
 # still be in the surface's logical coordinates. That run plays a-d, then
 # places the pointer once more by a click on the Start button, and once in a
-# game with Qt's own scale factor of 2 as well, and stops:
-# what follows (a compositor that refuses, closes) takes no point from the
-# game.
+# game with Qt's own scale factor of 2 as well, and stops: what follows (a
+# compositor that refuses, closes) takes no point from the game.
 set -euo pipefail
 game=$1 vpointer=$2 shotquery=$3 scale=${4:-1}
 # fail, and await over the screenshots ask takes; the game's colours, sizes
