@@ -287,9 +287,16 @@ read -r steps step < <(awk -v dx=$((px - sx)) -v dy=$((py - sy)) \
 for ((i = 0; i < steps; i++)); do input by $step; done
 # The next segment turns by 40 to 139 degrees off the first and is at least
 # 95 pixels long, so its end lies at least 61 pixels from the first prize.
-answer=$(await 5 '^[0-9]{3,} ([0-9]+) ([0-9]+)$' "red $fx $fy $FIELD_WIDTH $FIELD_HEIGHT") &&
-  read -r reds2 px2 py2 <<<"$answer" &&
-  (((px2 - px) ** 2 + (py2 - py) ** 2 > 50 ** 2)) || fail "c: no new prize far from the first after reaching it (${answer:-})"
+# The first screenshots may still show the first prize: the game draws the
+# new one once it has the moves.
+deadline=$((SECONDS + 5))
+while :; do
+  answer=$(ask "red $fx $fy $FIELD_WIDTH $FIELD_HEIGHT")
+  read -r reds2 px2 py2 <<<"$answer"
+  ((reds2 >= 100 && (px2 - px) ** 2 + (py2 - py) ** 2 > 50 ** 2)) && break
+  ((SECONDS < deadline)) || fail "c: no new prize far from the first at $px,$py after reaching it ($answer)"
+  sleep 0.05
+done
 [ "$(ask "colour $px $py")" != $COLOUR_PRIZE ] || fail "c: the first prize's place at $px,$py is still red"
 echo "c: the prize at $px,$py was reached; the new one is at $px2,$py2 and the old place is no longer red"
 
