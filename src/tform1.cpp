@@ -61,9 +61,11 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), anchors_(DesignClient)
     connect(AboutAction, &QAction::triggered, this, &TForm1::AboutActionExecute);
     anchors_.Apply(DesignClient);
 
+    // A grow's frames change only the prize's square; AddLine has asked for
+    // the rest of the new field.
     connect(&grow_, &TPrizeGrow::Frame, this, [this](double ratio) {
         PrizeRatio = ratio;
-        if (ratio <= TPrizeGrow::Step || Lines.empty()) {
+        if (Lines.empty()) {
             GameBox->update();
             return;
         }
@@ -204,6 +206,10 @@ void TForm1::AddLine()
     ::AddLine(Lines, PathGeometry{StartBtn->geometry(), GameBox->geometry()}, LevelLineWidth, last);
     fieldSizes_.append(GameBox->size());
     ++linesGeneration_;
+    // The new segment, and the old prize that is now plain path, lie outside
+    // the square the grow's frames repaint; a grow run through at once, as
+    // for a window that is not exposed, has no other frame.
+    GameBox->update();
     LastPointX = last.x();
     LastPointY = last.y();
 }

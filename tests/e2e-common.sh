@@ -24,3 +24,8 @@ await() {
     sleep 0.05
   done
 }
+
+# seconds MS: MS milliseconds as seconds, for sleep.
+seconds() {
+  printf '%d.%03d\n' $(($1 / 1000)) $(($1 % 1000))
+}

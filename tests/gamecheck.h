@@ -88,17 +88,17 @@ inline QString countersViolation(const std::vector<int> &counters)
     return {};
 }
 
-// Grabs the play field at the screen's device pixel ratio and compares every
-// device pixel with the field pixel the game tests there (the pixel the
+// Compares every device pixel of a picture of the play field, at its device
+// pixel ratio, with the field pixel the game tests there (the pixel the
 // pointer names: both coordinates divided by the ratio and floored).
 // Returns the first difference, or an empty string.
-inline QString shownFieldMismatch(TGameBox *box)
+inline QString fieldMismatch(const QImage &picture, TGameBox *box)
 {
-    const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = picture.convertToFormat(QImage::Format_RGB32);
     const qreal dpr = shown.devicePixelRatio();
     const QSize expected = (QSizeF(box->size()) * dpr).toSize();
     if (shown.size() != expected)
-        return QStringLiteral("grabbed %1x%2, expected %3x%4")
+        return QStringLiteral("a picture of %1x%2, expected %3x%4")
             .arg(shown.width()).arg(shown.height()).arg(expected.width()).arg(expected.height());
     const Field &f = box->field();
     std::vector<int> column(size_t(shown.width()));
@@ -150,6 +150,13 @@ inline QString shownInWindowMismatch(QWidget *window, TGameBox *box, const QRegi
         }
     }
     return {};
+}
+
+// The play field grabbed at the screen's device pixel ratio (painted afresh
+// for the grab), compared as above.
+inline QString shownFieldMismatch(TGameBox *box)
+{
+    return fieldMismatch(box->grab().toImage(), box);
 }
 
 // A position on the ground, off the path, well inside the field; (-1, -1)

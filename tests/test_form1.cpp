@@ -11,9 +11,13 @@
 #include "taboutform.h"
 #include "tform1.h"
 
+#include <QBackingStore>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QWindow>
 #include <QtTest>
+#include <QtGui/private/qwindow_p.h>
+#include <qpa/qplatformbackingstore.h>
 #include <climits>
 #include <memory>
 #include <optional>
@@ -50,6 +54,16 @@ QList<TFlyingCaption *> flying(const TForm1 &w)
 int flights(const TForm1 &w)
 {
     return int(flying(w).size());
+}
+
+// What Qt does when the platform reports a window exposed or not
+// (QGuiApplicationPrivate::processExposeEvent): the offscreen platform never
+// reports a shown window as not exposed.
+void setExposed(QWindow *window, bool exposed)
+{
+    QWindowPrivate::get(window)->exposed = exposed;
+    QExposeEvent event(exposed ? QRegion(QRect(QPoint(), window->size())) : QRegion());
+    QCoreApplication::sendEvent(window, &event);
 }
 
 // A placement the test ends by hand, as a compositor would after a round trip.
@@ -289,6 +303,37 @@ private Q_SLOTS:
         clock->Advance(1000);
         QCOMPARE(w.prizeRatio(), 0.9999999999999999);
         QCOMPARE(w.lines().size(), size_t(2));
+    }
+
+    // A prize reached while the window is not exposed grows in at once, in a
+    // single frame. Qt's Wayland platform reports a window as not exposed
+    // whenever the compositor is late with a frame callback, so this happens
+    // in play on a loaded machine. What the window shows once it is exposed
+    // again is the whole new field: the new segment, and the old prize no
+    // longer red, not only the new prize's square.
+    void prizeReachedUnexposedShowsTheWholeField()
+    {
+        TForm1 &w = shown();
+        w.StartBtnClick();
+        reachPrize();
+        QWindow *window = w.windowHandle();
+        setExposed(window, false);
+        QVERIFY(w.isVisible());
+        const QPoint old = prizePixel(w);
+        reachPrize();
+        QCOMPARE(w.prizeRatio(), 0.9999999999999999);
+        setExposed(window, true);
+        QCoreApplication::sendPostedEvents();
+        // The window's backing store holds what was painted, as it was painted.
+        const QImage painted = w.backingStore()->handle()->toImage();
+        const qreal dpr = w.devicePixelRatioF();
+        QImage box = painted.copy(QRect(w.GameBox->mapTo(&w, QPoint(0, 0)) * dpr, w.GameBox->size() * dpr));
+        box.setDevicePixelRatio(dpr);
+        QVERIFY(box.pixel(old * dpr) != PrizeColor);
+        // The field as the game reads it now, to compare the picture with.
+        w.GameBoxPaint();
+        const QString mismatch = gamecheck::fieldMismatch(box, w.GameBox);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 
     // Whatever input comes while the prize grows waits, and is handled in its

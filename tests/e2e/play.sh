@@ -11,6 +11,8 @@ set -euo pipefail
 # The window's title in the language the game runs in (LANGUAGE).
 game=$1 title=${2:-Петлянка}
 . "$(dirname "$0")/../xserver.sh"
+# The game's colours and sizes.
+. "$(dirname "$0")/../e2e-constants.sh"
 xserver_start
 
 # Runs "$@" every 0.1 s until it succeeds; fails after $deadline seconds.
@@ -24,7 +26,7 @@ until_true() {
 }
 
 # The prize on the field now: its red pixels and their middle.
-read_prize() { read -r reds px py < <(colour_centroid FF0000 "$fx" "$fy" 624 415); }
+read_prize() { read -r reds px py < <(colour_centroid $COLOUR_PRIZE "$fx" "$fy" $FIELD_WIDTH $FIELD_HEIGHT); }
 
 "$game" &
 on_exit_kill $!
@@ -32,7 +34,7 @@ on_exit_kill $!
 wid=$(xserver_wait_window "$title" 30)
 [ -n "$wid" ] || { echo "FAIL: the window never appeared"; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$wid")"   # X, Y: the client area's origin
-fx=$((X + 8)) fy=$((Y + 25))                         # the play field's origin
+fx=$((X + FIELD_X)) fy=$((Y + FIELD_Y))               # the play field's origin
 
 full_prize() { read_prize && [ "$reds" -gt 100 ]; }
 until_true full_prize || { echo "FAIL: no prize on the field ($reds red pixels)"; exit 1; }
@@ -45,13 +47,13 @@ xdotool mousemove $((X + 5)) $((Y + 470))            # somewhere off the field
 xdotool windowfocus "$wid"
 sleep 0.2
 xdotool key Return
-sx=$((fx + 403)) sy=$((fy + 83))
+sx=$((fx + START_X)) sy=$((fy + START_Y))
 pointer_on_start() {
   eval "$(xdotool getmouselocation --shell)"
   [ "$X" -eq "$sx" ] && [ "$Y" -eq "$sy" ]
 }
 deadline=5 until_true pointer_on_start || { echo "FAIL: pointer at $X,$Y, not on the start $sx,$sy"; exit 1; }
-path_shown() { [ "$(pixel_at "$sx" "$sy")" = C0C0C0 ]; }
+path_shown() { [ "$(pixel_at "$sx" "$sy")" = $COLOUR_PATH ]; }
 deadline=5 until_true path_shown || { echo "FAIL: the Start button still covers the path"; exit 1; }
 
 # Trace the straight first segment to its prize in small real moves.
@@ -67,14 +69,14 @@ echo "second prize at $px,$py"
 
 # Jump onto the ground: the window darkens, then the level starts again.
 gx=$((fx + 3)) gy=$((fy + 3))
-[ "$(pixel_at "$gx" "$gy")" = 00B700 ] || { echo "FAIL: expected ground at the field's corner"; exit 1; }
+[ "$(pixel_at "$gx" "$gy")" = $COLOUR_GROUND ] || { echo "FAIL: expected ground at the field's corner"; exit 1; }
 xdotool mousemove "$gx" "$gy"
-dark() { [ "$(pixel_at "$gx" "$gy")" = 404040 ]; }
+dark() { [ "$(pixel_at "$gx" "$gy")" = $COLOUR_DARK ]; }
 deadline=5 until_true dark || { echo "FAIL: the window did not darken"; exit 1; }
-ground() { [ "$(pixel_at "$gx" "$gy")" = 00B700 ]; }
+ground() { [ "$(pixel_at "$gx" "$gy")" = $COLOUR_GROUND ]; }
 until_true ground || { echo "FAIL: the field was not repainted after the dark frame"; exit 1; }
 btn=$(pixel_at "$sx" "$sy")
-[ "$btn" != C0C0C0 ] || { echo "FAIL: the Start button is not back over the path's start"; exit 1; }
+[ "$btn" != $COLOUR_PATH ] || { echo "FAIL: the Start button is not back over the path's start"; exit 1; }
 until_true full_prize || { echo "FAIL: no full prize after the restart ($reds red pixels)"; exit 1; }
 echo "restarted with a prize at $px,$py"
 echo "PASS"

@@ -9,7 +9,9 @@
 #      reads the game's hint and drops it), so the pointer stays where it was
 #      and small moves fail the level; a click on the middle of the Start
 #      button, which lies on the path's start, starts play there and small
-#      moves then fail nothing;
+#      moves then fail nothing. Every hint the game gives, read from its
+#      protocol log, is the middle of the path's start in the surface's
+#      logical coordinates, whatever the scale;
 #   c. small steps along the first segment reach its prize: a new prize
 #      appears far from the old one, whose place is no longer red;
 #   d. a jump to the ground darkens the window and the level restarts with
@@ -17,22 +19,25 @@
 #   e. a close in the middle of the dark frame ends the game with status 0
 #      within EXIT_BUDGET ms (a second as built for players).
 #
-#   play.sh GAME FAKEINPUT SHOTQUERY KWIN_WAYLAND PYTHON [EXIT_BUDGET]
+#   play.sh GAME FAKEINPUT SHOTQUERY KWIN_WAYLAND PYTHON [EXIT_BUDGET [SCALE]]
+#
+# With a SCALE other than 1 KWin's output has that scale. Its screenshots
+# and its input count logical pixels all the same.
 set -euo pipefail
-game=$1 fakeinput=$2 shotquery=$3 kwin=$4 python=$5 exit_budget=${6:-1000}
+game=$1 fakeinput=$2 shotquery=$3 kwin=$4 python=$5 exit_budget=${6:-1000} scale=${7:-1}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# fail, and await over the screenshots ask takes.
+# fail, and await over the screenshots ask takes; the game's colours, sizes
+# and pace.
 source "$here/../e2e-common.sh"
+source "$here/../e2e-constants.sh"
 
 app_id=io.github.petlyanka.Petlyanka
 # In the game's client area, which the test puts at the workspace's origin:
 # the field's origin, the start of the path (the Start button's centre) and
-# a ground point farther from the start than the first two segments and
-# their prizes reach.
-fx=8 fy=25
-sx=$((fx + 403)) sy=$((fy + 83))
-gx=$((fx + 20)) gy=$((fy + 380))
-dark=404040 ground=00B700 path=C0C0C0 prize=FF0000 form=EFEFEF
+# a ground point far from the start.
+fx=$FIELD_X fy=$FIELD_Y
+sx=$((fx + START_X)) sy=$((fy + START_Y))
+gx=$((fx + FAR_GROUND_X)) gy=$((fy + FAR_GROUND_Y))
 # Evdev key codes (linux/input-event-codes.h).
 key_enter=28
 
@@ -79,9 +84,9 @@ env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/run" \
   KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
   QT_LOGGING_RULES="kwin_scripting.debug=true" \
   dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$1/bus.part" && mv "$1/bus.part" "$1/bus" &&
-    echo $$ >"$1/kwin.pid" && exec "$1/kwin_wayland" --virtual --width 1280 --height 720 \
+    echo $$ >"$1/kwin.pid" && exec "$1/kwin_wayland" --virtual --width 1280 --height 720 --scale "$2" \
       --socket wayland-kwin --no-lockscreen --no-global-shortcuts --no-kactivities' \
-  sh "$work" >"$work/kwin.log" 2>&1 </dev/null &
+  sh "$work" "$scale" >"$work/kwin.log" 2>&1 </dev/null &
 session_pid=$!
 for ((i = 0; i < 200; i++)); do
   [ -S "$work/run/wayland-kwin" ] && [ -s "$work/kwin.pid" ] && [ -s "$work/bus" ] && break
@@ -145,7 +150,7 @@ run_script() {
 # Answers questions (see shotquery.cpp), one line each, about a screenshot
 # of the game's window without the pointer, in its client coordinates.
 ask() {
-  kwinctl shot 0 0 640 480 "$work/shot.ppm"
+  kwinctl shot 0 0 $CLIENT_WIDTH $CLIENT_HEIGHT "$work/shot.ppm"
   "$shotquery" "$work/shot.ppm" "$@"
 }
 # The pointer's position as KWin holds it, in workspace pixels: "x y".
@@ -183,8 +188,8 @@ wiggle() {
   for d in "4 0" "0 4" "-4 0" "0 -4" "3 -3" "-3 3"; do input by $d; done
 }
 not_failed() {
-  sleep 0.3
-  [ "$(ask "colour 2 240")" != $dark ] || fail "$1: the window darkened: the moves left the path"
+  sleep "$(seconds $FAILURE_SHOWS_MS)"
+  [ "$(ask "colour $BESIDE_X $BESIDE_Y")" != $COLOUR_DARK ] || fail "$1: the window darkened: the moves left the path"
 }
 # await_dark WHAT [JUMP]: small moves, one pixel to and fro, until the
 # window darkens, for up to 3 s: moves that come while a placement is pending
@@ -196,10 +201,20 @@ await_dark() {
   for ((i = 0; i < 30; i++)); do
     [ -n "${2:-}" ] && input to $gx $gy
     if ((i % 2)); then input by -1 0; else input by 1 0; fi
-    [ "$(ask "colour 2 240")" = $dark ] && return
+    [ "$(ask "colour $BESIDE_X $BESIDE_Y")" = $COLOUR_DARK ] && return
     sleep 0.1
   done
   fail "$1: the window did not darken"
+}
+# hints_on_start WHAT COUNT: the game has given KWin at least COUNT cursor
+# position hints with its locks, and each was the middle of the path's start
+# in its surface (the window has no frame).
+hints_on_start() {
+  local hints wrong
+  hints=$(grep -ao 'set_cursor_position_hint([^)]*)' "$work/game.log" || true)
+  (($(grep -c . <<<"$hints") >= $2)) || fail "$1: the game gave no cursor position hint with its lock"
+  wrong=$(grep -vFx "set_cursor_position_hint($sx.50000000, $sy.50000000)" <<<"$hints" | head -n 1 || true)
+  [ -z "$wrong" ] || fail "$1: the game hinted $wrong, not the middle of the path's start $sx.5,$sy.5"
 }
 # await_restart WHAT: the dark frame passes and the level starts again: the
 # form's colour back around the field, the Start button over the path's
@@ -207,9 +222,9 @@ await_dark() {
 await_restart() {
   local deadline=$((SECONDS + 6)) answers
   while :; do
-    answers=$(ask "colour 2 240" "colour $sx $sy" "red $fx $fy 624 415")
-    [[ $answers =~ ^$form.([0-9A-F]{6}).([0-9]+)\  ]] && [ "${BASH_REMATCH[1]}" != $path ] &&
-      [ "${BASH_REMATCH[1]}" != $ground ] && ((BASH_REMATCH[2] > 100)) && return
+    answers=$(ask "colour $BESIDE_X $BESIDE_Y" "colour $sx $sy" "red $fx $fy $FIELD_WIDTH $FIELD_HEIGHT")
+    [[ $answers =~ ^$COLOUR_FORM.([0-9A-F]{6}).([0-9]+)\  ]] && [ "${BASH_REMATCH[1]}" != $COLOUR_PATH ] &&
+      [ "${BASH_REMATCH[1]}" != $COLOUR_GROUND ] && ((BASH_REMATCH[2] > 100)) && return
     ((SECONDS < deadline)) || fail "$1: the level did not restart after the dark frame (" $answers ")"
     sleep 0.05
   done
@@ -217,7 +232,7 @@ await_restart() {
 
 # a: the window, put at the workspace's origin without a frame, so that its
 # client area is where the questions look.
-"$game" >"$work/game.log" 2>&1 &
+WAYLAND_DEBUG=client "$game" >"$work/game.log" 2>&1 &
 game_pid=$!
 placed=
 for ((i = 0; i < 150; i++)); do
@@ -238,7 +253,7 @@ done
 # KWin adds its own mark to the title of a window slow to answer its ping,
 # which a loaded machine makes.
 [[ $placed =~ ^Петлянка(\ \(Not\ Responding\))?$ ]] || fail "a: the window's title is '$placed', not Петлянка"
-read -r reds px py < <(await 10 "^[0-9]{3,} [0-9]+ [0-9]+.$ground\$" "red $fx $fy 624 415" "colour $gx $gy" || true)
+read -r reds px py < <(await 10 "^[0-9]{3,} [0-9]+ [0-9]+.$COLOUR_GROUND\$" "red $fx $fy $FIELD_WIDTH $FIELD_HEIGHT" "colour $gx $gy" || true)
 ((${reds:-0} > 100)) || fail "a: no green field with a red prize in the window ($reds)"
 echo "a: the window Петлянка shows a green field with the prize at $px,$py"
 
@@ -250,16 +265,19 @@ await_dark "b: small moves on the ground after Enter (did KWin place the pointer
 read -r x y < <(pointer_at)
 ((x - gx <= 2 && gx - x <= 2 && y - gy <= 2 && gy - y <= 2)) ||
   fail "b: after Enter the pointer is at $x,$y, neither on the ground where it was ($gx,$gy) nor on the start"
-echo "b: Enter left the pointer on the ground ($x,$y) and the first small moves failed the level"
+hints_on_start "b: Enter" 1
+echo "b: Enter left the pointer on the ground ($x,$y) and the first small moves failed the level;" \
+  "the game's hint was the path's start"
 await_restart "b"
 # The restarted level has a new path.
-read -r reds px py < <(ask "red $fx $fy 624 415")
+read -r reds px py < <(ask "red $fx $fy $FIELD_WIDTH $FIELD_HEIGHT")
 # A click on the middle of the Start button: the pointer is on the start.
 input to $sx $sy
 input click
 await_unlocked "b: Start clicked"
 wiggle
 not_failed "b: Start clicked"
+hints_on_start "b: Start clicked" 2
 echo "b: a click on the Start button started play on the path; small moves stay on it"
 
 # c: along the first segment to the prize, in steps of at most 4 pixels,
@@ -269,10 +287,17 @@ read -r steps step < <(awk -v dx=$((px - sx)) -v dy=$((py - sy)) \
 for ((i = 0; i < steps; i++)); do input by $step; done
 # The next segment turns by 40 to 139 degrees off the first and is at least
 # 95 pixels long, so its end lies at least 61 pixels from the first prize.
-answer=$(await 5 '^[0-9]{3,} ([0-9]+) ([0-9]+)$' "red $fx $fy 624 415") &&
-  read -r reds2 px2 py2 <<<"$answer" &&
-  (((px2 - px) ** 2 + (py2 - py) ** 2 > 50 ** 2)) || fail "c: no new prize far from the first after reaching it (${answer:-})"
-[ "$(ask "colour $px $py")" != $prize ] || fail "c: the first prize's place at $px,$py is still red"
+# The first screenshots may still show the first prize: the game draws the
+# new one once it has the moves.
+deadline=$((SECONDS + 5))
+while :; do
+  answer=$(ask "red $fx $fy $FIELD_WIDTH $FIELD_HEIGHT")
+  read -r reds2 px2 py2 <<<"$answer"
+  ((reds2 >= 100 && (px2 - px) ** 2 + (py2 - py) ** 2 > 50 ** 2)) && break
+  ((SECONDS < deadline)) || fail "c: no new prize far from the first at $px,$py after reaching it ($answer)"
+  sleep 0.05
+done
+[ "$(ask "colour $px $py")" != $COLOUR_PRIZE ] || fail "c: the first prize's place at $px,$py is still red"
 echo "c: the prize at $px,$py was reached; the new one is at $px2,$py2 and the old place is no longer red"
 
 # d: a jump onto the ground darkens the window, then the level restarts.
@@ -281,10 +306,11 @@ await_restart "d"
 echo "d: the jump darkened the window and the level restarted"
 
 # e: play again from the Start button, a jump, and a close while the frame
-# closes in (it takes about a second, then the picture stays a second).
+# closes in (see the dark frame's pace in e2e-constants.sh: about a second).
 input to $sx $sy
 input click
 await_unlocked "e: Start clicked"
+hints_on_start "e: Start clicked" 3
 await_dark "e: a jump to the ground after Start clicked" jump
 sleep 0.3
 run_script close "if (game) game.closeWindow();"

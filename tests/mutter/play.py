@@ -12,7 +12,11 @@ places the pointer when the game asks. It checks that
   5. a close through Mutter (Alt+F4) in the middle of the dark frame ends
      the game with status 0 within EXIT_SECONDS (1 unless given).
 
-  dbus-run-session -- play.py GAME [EXIT_SECONDS]
+  dbus-run-session -- play.py GAME [EXIT_SECONDS [SCALE]]
+
+With a SCALE other than 1 the monitor has that scale: the game draws each
+logical pixel as SCALE x SCALE screen pixels, and the point it hands Mutter
+must still be in its surface's logical coordinates.
 
 Run in a D-Bus session of its own: it starts PipeWire, WirePlumber and Mutter
 there, in a runtime directory of its own, and ends them. With PLAY_KEEP set,
@@ -37,25 +41,49 @@ from dbus.mainloop.glib import DBusGMainLoop
 gi.require_version("Gst", "1.0")
 from gi.repository import GLib, Gst  # noqa: E402
 
-WIDTH, HEIGHT = 1280, 800
+
+def game_constants():
+    """The game's colours, sizes and pace that every end-to-end test knows,
+    from their one home, e2e-constants.sh: its NAME=VALUE lines, colours as
+    numbers 0xRRGGBB."""
+    values = {}
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e-constants.sh")) as constants:
+        for line in constants:
+            if not line[:1].isalpha():
+                continue
+            found = re.fullmatch(r"([A-Z_]+)=([0-9A-F]+)\s*(#.*)?", line.strip())
+            if not found:
+                sys.exit(f"FAIL: e2e-constants.sh: cannot read {line.strip()!r}")
+            values[found[1]] = int(found[2], 16 if found[1].startswith("COLOUR_") else 10)
+    return values
+
+
+GAME = game_constants()
 FRAMES_A_SECOND = 15
-GROUND, PATH, PRIZE, DARK, FORM = 0x00B700, 0xC0C0C0, 0xFF0000, 0x404040, 0xEFEFEF
+GROUND, PATH, PRIZE, DARK, FORM = (GAME["COLOUR_" + name] for name in ("GROUND", "PATH", "PRIZE", "DARK", "FORM"))
 # Relative to the field's top left corner: the path's start (the Start
-# button's centre), a ground point farther from the start than the first two
-# segments and their prizes reach, and a point of the window left of the field,
-# which the dark frame covers and no segment ever does.
-START = (403, 83)
-GROUND_POINT = (20, 380)
-MARGIN = (-6, 215)
-# From there, where the closing dark frame is after about half a second.
-HALFWAY = 110
-FIELD_SIZE = (624, 415)
+# button's centre), a ground point far from the start, and a point of the
+# window left of the field, which the dark frame covers and no segment ever
+# does.
+START = (GAME["START_X"], GAME["START_Y"])
+GROUND_POINT = (GAME["FAR_GROUND_X"], GAME["FAR_GROUND_Y"])
+MARGIN = (GAME["BESIDE_X"] - GAME["FIELD_X"], GAME["BESIDE_Y"] - GAME["FIELD_Y"])
+# From there, how far the dark frame's strips reach once it is half closed:
+# it is closed when those from the top and the bottom meet.
+HALFWAY = GAME["CLIENT_HEIGHT"] // 4
+FIELD_SIZE = (GAME["FIELD_WIDTH"], GAME["FIELD_HEIGHT"])
 # X keysyms, as the remote desktop takes them.
 KEY_SHIFT, KEY_RETURN, KEY_ALT, KEY_F4 = 0xFFE1, 0xFF0D, 0xFFE9, 0xFFC1
 
 began = time.monotonic()
 game_program = sys.argv[1]
 exit_seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 1.0
+# Mutter lays its screen out in the monitors' own pixels: the pictures, the
+# absolute moves and the geometry below count those; relative moves count
+# logical pixels. It offers a scale only where the monitor keeps at least
+# 800 x 480 logical pixels.
+SCALE = int(sys.argv[3]) if len(sys.argv) > 3 else 1
+WIDTH, HEIGHT = (1280, 800) if SCALE == 1 else (800 * SCALE, 600 * SCALE)
 work = tempfile.mkdtemp(prefix="mutter-play-")
 latest, arrived = {}, {}  # the newest pictures and when they came
 children = []  # ended on exit, last started first
@@ -176,6 +204,27 @@ def mutter_up():
 
 until(20, mutter_up, 0.05) or fail("Mutter, with its remote desktop, or PipeWire did not start")
 
+
+def scale_monitor():
+    """Gives the one monitor SCALE, for this run only; true once Mutter has
+    taken it."""
+    config = service("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
+                     "org.gnome.Mutter.DisplayConfig")
+    serial, monitors, logical_monitors, _ = config.GetCurrentState()
+    if logical_monitors and logical_monitors[0][2] == SCALE:
+        return True
+    (connector, modes, _), = monitors
+    mode = next(m for m in modes if m[6].get("is-current"))
+    SCALE in mode[5] or fail(f"Mutter offers the scales {list(map(float, mode[5]))} for {mode[0]}, not {SCALE}")
+    # Method 1: temporary, nothing is written to the monitors' configuration.
+    config.ApplyMonitorsConfig(serial, 1, [(0, 0, float(SCALE), dbus.UInt32(0), True, [(connector[0], mode[0], {})])],
+                               {})
+    return False
+
+
+if SCALE != 1:
+    until(10, scale_monitor) or fail(f"Mutter did not take the scale {SCALE}")
+
 # One remote desktop session with a screen cast of the whole screen twice: with
 # the pointer left out, for colours, and with it drawn in, to see where it is.
 # Absolute moves are given in the first stream's pixels.
@@ -260,6 +309,9 @@ def move_by(dx, dy):
 
 
 
+field_width, field_height = FIELD_SIZE[0] * SCALE, FIELD_SIZE[1] * SCALE
+
+
 def field_origin():
     """The field's top left corner on the screen, found as the rows and
     columns that hold a field's width and height of field colours."""
@@ -267,20 +319,28 @@ def field_origin():
     if game.poll() is not None:
         fail(f"the game ended with status {game.returncode} before its field showed")
     on_field = (picture == GROUND) | (picture == PATH) | (picture == PRIZE)
-    columns = np.flatnonzero(on_field.sum(axis=0) >= FIELD_SIZE[1] // 2)
-    rows = np.flatnonzero(on_field.sum(axis=1) >= FIELD_SIZE[0] // 2)
+    columns = np.flatnonzero(on_field.sum(axis=0) >= field_height // 2)
+    rows = np.flatnonzero(on_field.sum(axis=1) >= field_width // 2)
     if len(columns) == 0 or len(rows) == 0:
         return None
-    if (columns[-1] - columns[0] + 1, rows[-1] - rows[0] + 1) != FIELD_SIZE:
+    if (columns[-1] - columns[0] + 1, rows[-1] - rows[0] + 1) != (field_width, field_height):
         return None
     return int(columns[0]), int(rows[0])
 
 
 origin = until(30, field_origin) or fail("no field of the game's size on the screen")
 fx, fy = origin
-sx, sy = fx + START[0], fy + START[1]
-gx, gy = fx + GROUND_POINT[0], fy + GROUND_POINT[1]
-mx, my = fx + MARGIN[0], fy + MARGIN[1]
+
+
+def on_screen(point):
+    """A point given in the field's logical pixels on the screen: the middle
+    of its block, where the game's hint for it puts the pointer."""
+    return fx + point[0] * SCALE + SCALE // 2, fy + point[1] * SCALE + SCALE // 2
+
+
+sx, sy = on_screen(START)
+gx, gy = on_screen(GROUND_POINT)
+mx, my = on_screen(MARGIN)
 
 
 def colour(x, y):
@@ -289,7 +349,7 @@ def colour(x, y):
 
 def prize():
     """The prize's pure red pixels on the field: (count, mean x, mean y)."""
-    box = frame(0)[fy:fy + FIELD_SIZE[1], fx:fx + FIELD_SIZE[0]]
+    box = frame(0)[fy:fy + field_height, fx:fx + field_width]
     ys, xs = np.nonzero(box == PRIZE)
     return (len(xs), fx + int(xs.mean()), fy + int(ys.mean())) if len(xs) else (0, -1, -1)
 
@@ -311,7 +371,7 @@ def pointer_tip(x, y, reach):
     """The top (then leftmost) pixel of the pointer's image within reach of
     x, y: where the pictures with and without the pointer differ. None while
     they differ in more than a pointer's size, as when one of them is older."""
-    size = 48
+    size = 48 * SCALE
     top, left = max(y - reach, 0), max(x - reach, 0)
     box = (slice(top, y + reach + size), slice(left, x + reach + size))
     differs = np.argwhere(frame(1)[box] != frame(0)[box])
@@ -323,15 +383,22 @@ def pointer_tip(x, y, reach):
     return left + int(differs[0][1]), top + int(differs[0][0])
 
 
-# Where the image's tip lies from the pointer, measured on the ground, once the
-# game has set its pointer image.
+# Where the image's tip lies from the pointer, once the game has set its
+# pointer image. Measured on the path, as it is looked for on the path's
+# start: the image's faintest edge may show on one colour and not on another
+# (at scale 2 it shows on the ground and not on the path). Halfway along the
+# first segment, 40 pixels or more from either end, neither the Start button
+# nor the prize's red reaches.
+hx, hy = on_screen((((px - fx) // SCALE + START[0]) // 2, ((py - fy) // SCALE + START[1]) // 2))
+colour(hx, hy) == PATH or fail(f"expected the path halfway along the first segment at {hx},{hy}, found {colour(hx, hy):06X}")
+move_to(hx, hy)
+tip = until(15, lambda: pointer_tip(hx, hy, 12 * SCALE)) or fail("no pointer image on the field")
+tip_dx, tip_dy = tip[0] - hx, tip[1] - hy
 move_to(gx, gy)
-tip = until(15, lambda: pointer_tip(gx, gy, 12)) or fail("no pointer image on the field")
-tip_dx, tip_dy = tip[0] - gx, tip[1] - gy
 
 
 def pointer_at_start():
-    at = pointer_tip(sx, sy, 40)
+    at = pointer_tip(sx, sy, 40 * SCALE)
     return at is not None and (at[0] - tip_dx, at[1] - tip_dy) == (sx, sy)
 
 
@@ -363,19 +430,20 @@ def keyboard_focus():
 until(10, keyboard_focus) or fail("the game's window never got the keyboard")
 key(KEY_RETURN)
 until(15, pointer_at_start) or fail(
-    f"after Enter the pointer's image is at {pointer_tip(sx, sy, 40)}, less {tip_dx},{tip_dy}, not on the start {sx},{sy}")
+    f"after Enter the pointer's image is at {pointer_tip(sx, sy, 40 * SCALE)}, less {tip_dx},{tip_dy}, not on the start {sx},{sy}")
 for step in ((4, 0), (0, 4), (-4, 0), (0, -4), (3, -3), (-3, 3)):
     move_by(*step)
-# Long enough for a failure to begin darkening the window.
-time.sleep(0.4)
+# Long enough for a failure to darken the window, and a tenth of a second
+# more for the screen cast to send a picture of it.
+time.sleep(GAME["FAILURE_SHOWS_MS"] / 1000 + 0.1)
 not dark() or fail("Enter on the ground and small moves on the start darkened the window")
 print(f"{elapsed()} 2: Enter on the ground put the pointer on the path's start {sx},{sy}; small moves stayed on the path")
 
-# 3. Along the first segment to the prize in steps of at most 4 pixels, from
-# the start, where the moves above ended.
-steps = int(max(abs(px - sx), abs(py - sy)) / 4) + 1
+# 3. Along the first segment to the prize in steps of at most 4 logical
+# pixels, from the start, where the moves above ended.
+steps = int(max(abs(px - sx), abs(py - sy)) / SCALE / 4) + 1
 for i in range(steps):
-    move_by((px - sx) / steps, (py - sy) / steps)
+    move_by((px - sx) / SCALE / steps, (py - sy) / SCALE / steps)
 
 
 def new_prize():
@@ -383,7 +451,7 @@ def new_prize():
     # degrees away from the first: its end lies over 60 pixels from the
     # first one's line, and so from the old prize on its end.
     count, x, y = prize()
-    return (x, y) if count >= full * 0.95 and (x - px) ** 2 + (y - py) ** 2 > 50 ** 2 else None
+    return (x, y) if count >= full * 0.95 and (x - px) ** 2 + (y - py) ** 2 > (50 * SCALE) ** 2 else None
 
 
 moved = until(15, new_prize) or fail(f"no new prize after reaching the one at {px},{py}: {prize()}")
@@ -399,12 +467,12 @@ until(15, lambda: colour(mx, my) == FORM and colour(sx, sy) not in (PATH, DARK) 
 print(f"{elapsed()} 4: the jump darkened the window and the level restarted with its Start button and a full prize")
 
 # 5. Alt+F4 in the middle of the dark frame, which closes from the window's
-# edges inwards in steps of 10 pixels for a second, then stays a second:
-# Mutter asks the game to close once the frame is halfway closed.
+# edges inwards in about a second, then stays a second: Mutter asks the game
+# to close once the frame is halfway closed.
 key(KEY_RETURN)
 until(15, pointer_at_start) or fail("the second Enter did not put the pointer on the start")
 jump_to_ground(gx, gy) or fail("the window did not darken after the second jump")
-until(10, lambda: colour(mx + HALFWAY, my) == DARK) or fail("the dark frame did not close halfway")
+until(10, lambda: colour(mx + HALFWAY * SCALE, my) == DARK) or fail("the dark frame did not close halfway")
 game.poll() is None or fail(f"the game ended with status {game.returncode} before its close")
 
 

@@ -21,23 +21,30 @@
 #      (Qt's Wayland display could wait for ever in its destructor; see
 #      docs/qt-wayland-close-hang.md).
 #
-#   play.sh GAME VPOINTER SHOTQUERY
+#   play.sh GAME VPOINTER SHOTQUERY [SCALE]
+#
+# With a SCALE other than 1 the output has that scale: the game draws each
+# logical pixel as SCALE x SCALE, and the point it hands the compositor must
+# still be in the surface's logical coordinates. That run plays a-d, then
+# places the pointer once more by a click on the Start button, and once in a
+# game with Qt's own scale factor of 2 as well, and stops: what follows (a
+# compositor that refuses, closes) takes no point from the game.
 set -euo pipefail
-game=$1 vpointer=$2 shotquery=$3
-# fail, and await over the screenshots ask takes.
+game=$1 vpointer=$2 shotquery=$3 scale=${4:-1}
+# fail, and await over the screenshots ask takes; the game's colours, sizes
+# and pace.
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e-common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e-constants.sh"
 
-# Windows stand side by side, 640 x 480 each, five to a row: the game played
-# in a-d at the top left, then the games to close.
+# Windows stand side by side, each the size of the game's client area, five
+# to a row: the game played in a-d at the top left, then the games to close.
 cols=5
 app_id=io.github.petlyanka.Petlyanka
 # In the game's client area: the field's origin, the start of the path (the
-# Start button's centre) and a ground point farther from the start than the
-# first two segments and their prizes reach.
-fx=8 fy=25
-sx=$((fx + 403)) sy=$((fy + 83))
-gx=$((fx + 20)) gy=$((fy + 380))
-dark=404040 ground=00B700 path=C0C0C0 form=EFEFEF
+# Start button's centre) and a ground point far from the start.
+fx=$FIELD_X fy=$FIELD_Y
+sx=$((fx + START_X)) sy=$((fy + START_Y))
+gx=$((fx + FAR_GROUND_X)) gy=$((fy + FAR_GROUND_Y))
 
 work=$(mktemp -d)
 processes=() # ended on exit, compositors last
@@ -54,8 +61,9 @@ cleanup() {
 trap cleanup EXIT
 
 # start_compositor NAME WIDTH HEIGHT [CONFIG LINE...]: a headless sway with
-# the common configuration and the lines given, with a virtual pointer and a
-# keyboard of its own. Sets NAME_display, NAME_sway (sway's IPC socket),
+# an output of WIDTH x HEIGHT logical pixels at $scale, the common
+# configuration and the lines given, with a virtual pointer and a keyboard
+# of its own. Sets NAME_display, NAME_sway (sway's IPC socket),
 # NAME_in and NAME_out (the pointer's command and answer descriptors).
 #
 # sway refuses to run as root: as root it runs as nobody, in a runtime
@@ -66,7 +74,7 @@ start_compositor() {
   shift 3
   mkdir -m 0700 "$dir"
   {
-    echo "output HEADLESS-1 mode ${width}x${height} position 0 0"
+    echo "output HEADLESS-1 mode $((width * scale))x$((height * scale)) scale $scale position 0 0"
     echo "xwayland disable"
     echo "default_border none"
     echo "default_floating_border none"
@@ -168,12 +176,21 @@ place_windows() {
   local pid
   await_windows "$@"
   for pid in "$@"; do
-    swaymsg -q "[pid=$pid] move position $((slot[$pid] % cols * 640)) $((slot[$pid] / cols * 480))"
+    swaymsg -q "[pid=$pid] move position $((slot[$pid] % cols * CLIENT_WIDTH)) $((slot[$pid] / cols * CLIENT_HEIGHT))"
   done
 }
 # Makes the window of the game with pid $1 the one questions are about.
 window() {
-  wx=$((slot[$1] % cols * 640)) wy=$((slot[$1] / cols * 480))
+  wx=$((slot[$1] % cols * CLIENT_WIDTH)) wy=$((slot[$1] / cols * CLIENT_HEIGHT))
+}
+# shot FILE X,Y WxH [-c]: a screenshot of the box (in logical pixels) at the
+# output's own resolution, as grim takes it; -c draws the pointer in.
+shot() {
+  grim ${4:-} -s "$scale" -t ppm -g "$2 $3" "$1" || fail "grim failed"
+}
+# query FILE QUESTION...: shotquery's answers about a shot, in logical pixels.
+query() {
+  "$shotquery" -s "$scale" "$@"
 }
 # Answers questions (see shotquery.cpp), one line each, about a screenshot
 # of the current window, in its client coordinates. Asked without the
@@ -181,8 +198,8 @@ window() {
 # pointer into the picture anyway: colour checks look where the pointer is
 # not, or up and left of its tip, where its image never reaches.
 ask() {
-  grim -t ppm -g "$wx,$wy 640x480" "$work/shot.ppm" || fail "grim failed"
-  "$shotquery" "$work/shot.ppm" "$@"
+  shot "$work/shot.ppm" "$wx,$wy" "${CLIENT_WIDTH}x$CLIENT_HEIGHT"
+  query "$work/shot.ppm" "$@"
 }
 # pointer_near X Y R: where a screenshot with the pointer drawn in (headless
 # sway draws it into the output anyway) shows the pointer within R pixels
@@ -191,8 +208,8 @@ ask() {
 # ground; "none" without a pointer there. The box must hold field pixels only.
 pointer_near() {
   local tx ty size=$(($3 + 60))
-  grim -c -t ppm -g "$((wx + $1 - $3)),$((wy + $2 - $3)) ${size}x$size" "$work/near.ppm" || fail "grim failed"
-  read -r tx ty < <("$shotquery" "$work/near.ppm" "cursor 0 0 $size $size")
+  shot "$work/near.ppm" "$((wx + $1 - $3)),$((wy + $2 - $3))" "${size}x$size" -c
+  read -r tx ty < <(query "$work/near.ppm" "cursor 0 0 $size $size")
   [ "$tx" = none ] && { echo none; return; }
   echo "$(($1 - $3 + tx - tip_dx)) $(($2 - $3 + ty - tip_dy))"
 }
@@ -229,13 +246,19 @@ wiggle() {
   for d in "4 0" "0 4" "-4 0" "0 -4" "3 -3" "-3 3"; do pointer by $d; done
 }
 not_failed() {
-  sleep 0.3
-  [ "$(ask "colour 2 240")" != $dark ] || fail "$1: the window darkened: the moves left the path"
+  sleep "$(seconds $FAILURE_SHOWS_MS)"
+  [ "$(ask "colour $BESIDE_X $BESIDE_Y")" != $COLOUR_DARK ] || fail "$1: the window darkened: the moves left the path"
 }
 
-# sway 1.7 lets clients lock the pointer only under a seat section.
-start_compositor placing 3200 1440 "seat * pointer_constraint enable"
-start_compositor refusing 640 480
+# sway 1.7 lets clients lock the pointer only under a seat section. Room
+# for two rows of five windows; at another scale, for the pointer beside one
+# window, and for a window at twice its size.
+if ((scale == 1)); then
+  start_compositor placing 3200 1440 "seat * pointer_constraint enable"
+  start_compositor refusing $CLIENT_WIDTH $CLIENT_HEIGHT
+else
+  start_compositor placing 1600 1000 "seat * pointer_constraint enable"
+fi
 export XDG_RUNTIME_DIR=$work/client QT_QPA_PLATFORM=wayland
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 unset DISPLAY
@@ -244,21 +267,23 @@ use placing
 wire=1 start_game main
 main=$game_pid
 slot[$main]=0
-use refusing
-start_game refused
-refused=$game_pid
-slot[$refused]=0
-place_windows "$refused"
-use placing
+if ((scale == 1)); then
+  use refusing
+  start_game refused
+  refused=$game_pid
+  slot[$refused]=0
+  place_windows "$refused"
+  use placing
+fi
 place_windows "$main"
 swaymsg -q "[pid=$main] focus"
 [ "$(swaymsg -t get_tree -r | jq -r --argjson pid "$main" '.. | objects | select(.pid? == $pid) | .name')" = Петлянка ] ||
   fail "the window's title is not Петлянка"
 
 window "$main"
-read -r reds px py < <(await 30 '^[0-9]{3,} ' "red $fx $fy 624 415" || true)
+read -r reds px py < <(await 30 '^[0-9]{3,} ' "red $fx $fy $FIELD_WIDTH $FIELD_HEIGHT" || true)
 ((${reds:-0} > 100)) || fail "no prize on the field"
-[ "$(ask "colour $gx $gy")" = $ground ] || fail "expected ground at $gx,$gy"
+[ "$(ask "colour $gx $gy")" = $COLOUR_GROUND ] || fail "expected ground at $gx,$gy"
 # The pointer image's tip relative to the pointer, on the ground, once the
 # game has set its pointer image (the box holds only field pixels).
 pointer to $((wx + gx)) $((wy + gy))
@@ -298,20 +323,30 @@ read -r motion_at locked_at < <(awk '
 echo "a: Enter on the ground put the pointer on the path's start; small moves stay on the path;" \
   "the move from the ground came $(awk -v m="$motion_at" -v l="$locked_at" 'BEGIN { printf "%.3f", l - m }') ms before the lock's grant"
 
-# The games for e start meanwhile; their windows wait in the middle.
-moments=(jump:0.5 jump:1.5 jump:1.94 jump:2.0 jump:2.06 caption:0.05 caption:0.35)
+# The games for e start meanwhile; their windows wait in the middle. Each is
+# closed at one moment, in ms: after a jump to the ground, halfway through
+# the dark frame's closing, in its pause, and just before, at and after the
+# level's restart, inside its prize's grow (closes there once crashed the
+# game); or after Ctrl+T, at the start and in the middle of the caption's
+# flight.
+closed=$((CLIENT_HEIGHT / 2 / DARK_STEP * DARK_STEP_MS))
+restart=$((closed + DARK_PAUSE_MS))
+moments=(jump:$((closed / 2)) jump:$((closed + DARK_PAUSE_MS / 2)) jump:$((restart - PRIZE_GROW_MS / 2))
+  jump:$restart jump:$((restart + PRIZE_GROW_MS / 2)) caption:50 caption:$((CAPTION_FLIGHT_MS / 2)))
 to_close=()
-for i in "${!moments[@]}"; do
-  start_game "close-$i"
-  to_close+=("$game_pid")
-  slot[$game_pid]=$((1 + i))
-done
+if ((scale == 1)); then
+  for i in "${!moments[@]}"; do
+    start_game "close-$i"
+    to_close+=("$game_pid")
+    slot[$game_pid]=$((1 + i))
+  done
+fi
 
 # c: along the first segment to the prize, in steps of at most 4 pixels. The
 # old prize's spot is looked at up and left of its centre, where the pointer
 # that reached it does not cover it; red before, as the prize's middle.
 old_spot="$((px - 6)) $((py - 6))"
-[ "$(ask "colour $old_spot")" = FF0000 ] || fail "c: the prize at $px,$py is not red at $old_spot"
+[ "$(ask "colour $old_spot")" = $COLOUR_PRIZE ] || fail "c: the prize at $px,$py is not red at $old_spot"
 read -r steps step < <(awk -v dx=$((px - sx)) -v dy=$((py - sy)) \
   'BEGIN { n = int(sqrt(dx * dx + dy * dy) / 4) + 1; print n, dx / n, dy / n }')
 for ((i = 0; i < steps; i++)); do pointer by $step; done
@@ -320,7 +355,7 @@ for ((i = 0; i < steps; i++)); do pointer by $step; done
 far='^[0-9]{3,} ([0-9]+) ([0-9]+)$'
 answer=""
 for ((i = 0; i < 100; i++)); do
-  answer=$(ask "red $fx $fy 624 415")
+  answer=$(ask "red $fx $fy $FIELD_WIDTH $FIELD_HEIGHT")
   if [[ $answer =~ $far ]]; then
     px2=${BASH_REMATCH[1]} py2=${BASH_REMATCH[2]}
     ((${px2} - px > 49 || px - ${px2} > 49)) && ((${py2} - py > 49 || py - ${py2} > 49)) && break
@@ -328,20 +363,23 @@ for ((i = 0; i < 100; i++)); do
   sleep 0.05
 done
 ((i < 100)) || fail "c: no new prize far from the first at $px,$py after reaching it (${answer:-})"
-[ "$(ask "colour $old_spot")" != FF0000 ] || fail "c: the old prize at $px,$py is still red"
+[ "$(ask "colour $old_spot")" != $COLOUR_PRIZE ] || fail "c: the old prize at $px,$py is still red"
 echo "c: the prize at $px,$py was reached; the new one is at $px2,$py2 and the old spot is no longer red"
 
 # d: a jump onto the ground darkens the window, then the level restarts with
 # the Start button over the path's start and a full prize.
-pointer to $((wx + gx)) $((wy + gy))
-await 3 "^$dark\$" "colour 2 240" >/dev/null || fail "d: the window did not darken after the jump"
-await 5 "^$form.([0-9A-F]{6}).[0-9]{3,} " "colour 2 240" "colour $sx $sy" "red $fx $fy 624 415" >/dev/null &&
-  [ "${BASH_REMATCH[1]}" != $path ] || fail "d: the level did not restart after the dark frame"
+jump_and_restart() {
+  pointer to $((wx + gx)) $((wy + gy))
+  await 3 "^$COLOUR_DARK\$" "colour $BESIDE_X $BESIDE_Y" >/dev/null || fail "$1: the window did not darken after the jump"
+  await 5 "^$COLOUR_FORM.([0-9A-F]{6}).[0-9]{3,} " "colour $BESIDE_X $BESIDE_Y" "colour $sx $sy" "red $fx $fy $FIELD_WIDTH $FIELD_HEIGHT" >/dev/null &&
+    [ "${BASH_REMATCH[1]}" != $COLOUR_PATH ] || fail "$1: the level did not restart after the dark frame"
+}
+jump_and_restart d
 echo "d: the jump darkened the window and the level restarted"
 
 # a, b: Enter with the pointer outside the window, which sway then moves in
 # before it lets the game lock it; the pointer lands on the start exactly.
-pointer to $((wx + 640 + 100)) $((wy + 100))
+pointer to $((wx + CLIENT_WIDTH + 100)) $((wy + 100))
 swaymsg -q "[pid=$main] focus"
 wtype -k Return
 await_pointer_on_start 5 "Enter outside the window"
@@ -349,17 +387,72 @@ wiggle
 not_failed "Enter outside the window"
 echo "a, b: Enter with the pointer outside the window put it on the start, $sx,$sy"
 
+if ((scale != 1)); then
+  # b: a click on a corner of the Start button, 38 pixels from the path's
+  # start, in the level that restarts after another jump.
+  jump_and_restart "b"
+  pointer to $((wx + 377)) $((wy + 92))
+  pointer click
+  await_pointer_on_start 5 "b: Start clicked"
+  wiggle
+  not_failed "b: Start clicked"
+  echo "b: a click on a corner of the Start button put the pointer on the start, $sx,$sy"
+fi
+
 swaymsg -q "[pid=$main] kill"
 await_exit "$main" "the game played in a-d"
 [ "$status" = 0 ] || fail "the game's status was $status after it was closed"
 
-# e: each game is closed at one moment after a jump to the ground (the dark
-# frame closes in about 1 s, the picture stays 1 s, then the level restarts
-# and its prize grows for 0.1 s; closes there once crashed the game) or
-# after Ctrl+T (the caption flies for about 0.6 s). First every game that
-# will jump gets its pointer placement, by Enter or by a click on a corner
-# of the Start button, 38 pixels from the path's start (the click also gives
-# the focus).
+if ((scale != 1)); then
+  # b, with Qt's own scale factor on top of the output's: the game's logical
+  # pixels are then twice its surface's, which Qt converts (the output's
+  # scale only sets the buffer's). Read from the game's wire log: the hint
+  # is the middle of the path's start in the surface, and a move of one
+  # pixel from where sway put the pointer is reported one pixel right of it.
+  QT_SCALE_FACTOR=2 wire=1 start_game zoomed
+  zoomed=$game_pid
+  slot[$zoomed]=0
+  place_windows "$zoomed"
+  swaymsg -q "[pid=$zoomed] focus"
+  window "$zoomed"
+  pointer to $((wx + gx)) $((wy + gy))
+  for ((i = 0; i < 50; i++)); do
+    grep -qE '\] wl_keyboard@[0-9]+\.enter\(' "$work/wire-zoomed.txt" && break
+    sleep 0.1
+  done
+  wtype -k Return
+  hint=
+  for ((i = 0; i < 50; i++)); do
+    hint=$(grep -ao 'set_cursor_position_hint([^)]*)' "$work/wire-zoomed.txt" | head -n 1) && break
+    sleep 0.1
+  done
+  [ -n "$hint" ] || fail "b, Qt's scale 2: the game gave no cursor position hint after Enter"
+  [ "$hint" = "set_cursor_position_hint($((2 * sx + 1)).00000000, $((2 * sy + 1)).00000000)" ] ||
+    fail "b, Qt's scale 2: the game hinted $hint, not the middle of the path's start"
+  # Past the placement's last step, as in e.
+  sleep 0.3
+  pointer by 1 0
+  moved="motion\([0-9]+, $((2 * sx + 2))\.00000000, $((2 * sy + 1))\.00000000\)"
+  for ((i = 0; i < 50; i++)); do
+    awk '/set_cursor_position_hint\(/ { hinted = 1 } hinted' "$work/wire-zoomed.txt" | grep -qE "wl_pointer@[0-9]+\.$moved" &&
+      break
+    sleep 0.1
+  done
+  ((i < 50)) || fail "b, Qt's scale 2: a move from where the pointer was put was not reported at" \
+    "$((2 * sx + 2)),$((2 * sy + 1)) in the surface"
+  swaymsg -q "[pid=$zoomed] kill"
+  await_exit "$zoomed" "b, Qt's scale 2"
+  [ "$status" = 0 ] || fail "b, Qt's scale 2: the game's status was $status after it was closed"
+  echo "b: with Qt's scale factor 2 as well, the game hinted $((2 * sx + 1)),$((2 * sy + 1)) in its surface" \
+    "and sway put the pointer there"
+  echo "PASS at scale $scale"
+  exit 0
+fi
+
+# e: each game is closed at its moment after a jump to the ground or after
+# Ctrl+T. First every game that will jump gets its pointer placement, by
+# Enter or by a click on a corner of the Start button, 38 pixels from the
+# path's start (the click also gives the focus).
 place_windows "${to_close[@]}"
 for i in "${!moments[@]}"; do
   pid=${to_close[$i]}
@@ -378,8 +471,9 @@ done
 # Past every placement's last step (a sync and a turn of the game's event
 # loop after the pointer shows on the start), so that the jumps are judged.
 sleep 0.3
+# close_later PID MS
 close_later() {
-  (sleep "$2"; swaymsg -q "[pid=$1] kill") &
+  (sleep "$(seconds "$2")"; swaymsg -q "[pid=$1] kill") &
   closers+=($!)
 }
 for i in "${!moments[@]}"; do
@@ -394,11 +488,12 @@ done
 # Each game that jumped and is not closed within the second has darkened:
 # one screenshot of the band through the middle of the first two rows.
 sleep 0.2
-grim -t ppm -g "0,240 $((cols * 640))x481" "$work/band.ppm"
+shot "$work/band.ppm" "0,$BESIDE_Y" "$((cols * CLIENT_WIDTH))x$((CLIENT_HEIGHT + 1))"
 for i in "${!moments[@]}"; do
-  [ "${moments[$i]%%:*}" = jump ] && [ "${moments[$i]%%.*}" != jump:0 ] || continue
+  [ "${moments[$i]%%:*}" = jump ] && ((${moments[$i]#*:} >= 1000)) || continue
   window "${to_close[$i]}"
-  [ "$("$shotquery" "$work/band.ppm" "colour $((wx + 2)) $wy")" = $dark ] || fail "e: game $i did not darken after its jump"
+  [ "$(query "$work/band.ppm" "colour $((wx + BESIDE_X)) $wy")" = $COLOUR_DARK ] ||
+    fail "e: game $i did not darken after its jump"
 done
 for i in "${!moments[@]}"; do
   [ "${moments[$i]%%:*}" = caption ] || continue
@@ -420,7 +515,7 @@ sleep 1
 at=$(pointer_near $gx $gy 12)
 [ "$at" = "$gx $gy" ] || fail "f: the pointer moved to ${at/ /,} although the lock was never granted"
 pointer by 0 1
-await 3 "^$dark\$" "colour 2 240" >/dev/null || fail "f: the first move on the ground after Enter did not fail"
+await 3 "^$COLOUR_DARK\$" "colour $BESIDE_X $BESIDE_Y" >/dev/null || fail "f: the first move on the ground after Enter did not fail"
 swaymsg -q "[pid=$refused] kill"
 await_exit "$refused" "f"
 [ "$status" = 0 ] || fail "f: the game's status was $status after it was closed"
@@ -430,9 +525,9 @@ use placing
 wait "${closers[@]}"
 closers=()
 for i in "${!moments[@]}"; do
-  await_exit "${to_close[$i]}" "e: closed ${moments[$i]#*:} s after its ${moments[$i]%%:*}"
+  await_exit "${to_close[$i]}" "e: closed ${moments[$i]#*:} ms after its ${moments[$i]%%:*}"
   [ "$status" = 0 ] ||
-    fail "e: closed ${moments[$i]#*:} s after its ${moments[$i]%%:*}, the game's status was $status"
+    fail "e: closed ${moments[$i]#*:} ms after its ${moments[$i]%%:*}, the game's status was $status"
 done
 echo "e: ${#moments[@]} games closed at moments from the dark frame to the caption flight all ended with status 0"
 
@@ -481,7 +576,7 @@ for ((r = 0; r < rounds; r++)); do
       swaymsg -q "[pid=${batch[$k]}] focus"
       wtype -M ctrl -k t -m ctrl
     fi
-    close_later "${batch[$k]}" "$(printf '0.%02d' $((k * 5)))"
+    close_later "${batch[$k]}" $((k * 50))
   done
   wait "${closers[@]}"
   closers=()
