@@ -7,8 +7,13 @@
 # see, up to a deadline, rather than for fixed times, so a loaded machine
 # slows it down instead of failing it and an idle one does not wait for
 # nothing.
+#
+#   play.sh GAME [ARGUMENT...]
+#
+# starts the game; a GAME that is a script must exec it, so that the process
+# started here is the game. PLAY_MORE, when set, names a script sourced at
+# the end, with the game still running, for checks of one build only.
 set -euo pipefail
-game=$1
 . "$(dirname "$0")/../xserver.sh"
 xserver_start
 
@@ -25,8 +30,9 @@ until_true() {
 # The prize on the field now: its red pixels and their middle.
 read_prize() { read -r reds px py < <(colour_centroid FF0000 "$fx" "$fy" 624 415); }
 
-"$game" &
-on_exit_kill $!
+"$@" &
+game_pid=$!
+on_exit_kill $game_pid
 # Generous: on a machine loaded by parallel tests a start can take seconds.
 wid=$(xserver_wait_window 'Петлянка' 30)
 [ -n "$wid" ] || { echo "FAIL: the window never appeared"; exit 1; }
@@ -76,4 +82,5 @@ btn=$(pixel_at "$sx" "$sy")
 [ "$btn" != C0C0C0 ] || { echo "FAIL: the Start button is not back over the path's start"; exit 1; }
 until_true full_prize || { echo "FAIL: no full prize after the restart ($reds red pixels)"; exit 1; }
 echo "restarted with a prize at $px,$py"
+[ -z "${PLAY_MORE:-}" ] || . "$PLAY_MORE"
 echo "PASS"
