@@ -7,9 +7,16 @@
 # see, up to a deadline, rather than for fixed times, so a loaded machine
 # slows it down instead of failing it and an idle one does not wait for
 # nothing.
+#
+#   [PLAY_TITLE=TITLE] play.sh GAME [ARGUMENT...]
+#
+# starts the game, whose window is titled TITLE (Петлянка by default); a
+# GAME that is a script must exec it, so that the process started here is
+# the game. PLAY_MORE, when set, names a script sourced at
+# the end, with the game still running, for checks of one build only.
 set -euo pipefail
-# The window's title in the language the game runs in (LANGUAGE).
-game=$1 title=${2:-Петлянка}
+# The window's title, in the language the game runs in.
+title=${PLAY_TITLE:-Петлянка}
 . "$(dirname "$0")/../xserver.sh"
 # The game's colours and sizes.
 . "$(dirname "$0")/../e2e-constants.sh"
@@ -28,8 +35,9 @@ until_true() {
 # The prize on the field now: its red pixels and their middle.
 read_prize() { read -r reds px py < <(colour_centroid $COLOUR_PRIZE "$fx" "$fy" $FIELD_WIDTH $FIELD_HEIGHT); }
 
-"$game" &
-on_exit_kill $!
+"$@" &
+game_pid=$!
+on_exit_kill $game_pid
 # Generous: on a machine loaded by parallel tests a start can take seconds.
 wid=$(xserver_wait_window "$title" 30)
 [ -n "$wid" ] || { echo "FAIL: the window never appeared"; exit 1; }
@@ -79,4 +87,5 @@ btn=$(pixel_at "$sx" "$sy")
 [ "$btn" != $COLOUR_PATH ] || { echo "FAIL: the Start button is not back over the path's start"; exit 1; }
 until_true full_prize || { echo "FAIL: no full prize after the restart ($reds red pixels)"; exit 1; }
 echo "restarted with a prize at $px,$py"
+[ -z "${PLAY_MORE:-}" ] || . "$PLAY_MORE"
 echo "PASS"

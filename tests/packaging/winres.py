@@ -5,6 +5,13 @@ with the project's version, the application manifest (common controls 6,
 per-monitor DPI awareness, asInvoker) and the 64 x 64, 256-colour icon.
 
     winres.py WINDRES CPP RC_FILE VERSION
+
+With --program, checks the game built for Windows instead: a 64-bit GUI
+program (no console) that needs no DLL of Qt or of MinGW's runtime, whose
+resources are the same three, its version resource byte for byte the block
+the build generated (BLOCK). Needs pefile (python3-pefile).
+
+    winres.py --program EXE VERSION BLOCK
 """
 import struct
 import subprocess
@@ -107,7 +114,53 @@ def check_icon(found):
         fail(f"the icon image is not a 64 x 64 8-bit bitmap: {(header, bw, bh, bbits)}")
 
 
+def program_resources(pe):
+    """The resources of a PE file as {(type, name): bytes}, like resources()."""
+    found = {}
+    if not hasattr(pe, "DIRECTORY_ENTRY_RESOURCE"):
+        fail("the program has no resources")
+    for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+        kind_id = kind.id if kind.name is None else str(kind.name)
+        for name in kind.directory.entries:
+            name_id = name.id if name.name is None else str(name.name)
+            for language in name.directory.entries:
+                if (kind_id, name_id) in found:
+                    fail(f"resource type {kind_id} name {name_id} appears twice")
+                entry = language.data.struct
+                found[(kind_id, name_id)] = pe.get_data(entry.OffsetToData, entry.Size)
+    return found
+
+
+def check_program(path, version, block):
+    try:
+        import pefile
+    except ImportError:
+        fail("pefile is missing: install Debian's python3-pefile")
+    pe = pefile.PE(path)
+    if pe.FILE_HEADER.Machine != pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_AMD64"]:
+        fail(f"{path} is not a 64-bit x86 program")
+    if pe.OPTIONAL_HEADER.Subsystem != pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"]:
+        fail(f"{path} is not a GUI program: subsystem {pe.OPTIONAL_HEADER.Subsystem}")
+    dlls = sorted(entry.dll.decode().lower() for entry in pe.DIRECTORY_ENTRY_IMPORT)
+    foreign = [dll for dll in dlls if dll.startswith(("qt", "libstdc++", "libgcc", "libwinpthread"))]
+    if foreign:
+        fail(f"{path} needs DLLs a Windows machine does not have: {foreign}")
+    found = program_resources(pe)
+    if found.get((RT_VERSION, 1)) != Path(block).read_bytes():
+        fail(f"the version resource is not the block the build made ({block})")
+    check_version(found[(RT_VERSION, 1)], version)
+    if (RT_MANIFEST, 1) not in found:
+        fail("no application manifest (type 24, id 1)")
+    check_manifest(found[(RT_MANIFEST, 1)])
+    check_icon(found)
+    print(f"64-bit GUI program importing only {', '.join(dlls)}; "
+          "version, manifest and icon resources: " + ", ".join(f"{k}/{n}" for k, n in sorted(found, key=str)))
+
+
 def main():
+    if sys.argv[1] == "--program":
+        check_program(*sys.argv[2:5])
+        return
     windres, cpp, rc, version = sys.argv[1:5]
     with tempfile.TemporaryDirectory() as tmp:
         out = Path(tmp) / "petlyanka.res"
