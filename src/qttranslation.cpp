@@ -14,5 +14,9 @@ void InstallQtTranslation()
     const QString language = GameLanguage();
     if (language == QLatin1String(FallbackLanguage))
         return;
-    InstallTranslator(QStringLiteral("qtbase_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    const QString name = QStringLiteral("qtbase_") + language;
+    // A Qt linked into the program (the Windows build) has no folder of
+    // translations on the player's machine; the program carries its own.
+    if (!InstallTranslator(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        InstallTranslator(name, QStringLiteral(":/i18n"));
 }

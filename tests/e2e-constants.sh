@@ -26,6 +26,9 @@ START_Y=83
 # segments and their prizes reach.
 FAR_GROUND_X=20
 FAR_GROUND_Y=380
+# In the client area: the middle of the "?" that opens the About window.
+ABOUT_X=627
+ABOUT_Y=16
 # In the client area: a point left of the field, which the dark frame covers
 # and no segment ever does.
 BESIDE_X=2

@@ -40,6 +40,8 @@ namespace {
 // too, where an event costs several times as much.
 constexpr int MixedEvents = 70000;
 constexpr int DeepEvents = 130000;
+// Events of each of the two sessions that must play the same game.
+constexpr int ReplayEvents = 3000;
 // The deep session must get at least this far (0-based; width 8).
 constexpr int DeepLevel = 15;
 // The path's width on each level (0-based), written out rather than worked
@@ -882,11 +884,11 @@ private Q_SLOTS:
 
     // The same seed plays the same game, to the frame: a printed seed is
     // worth replaying.
-    void sameSeedSameGame()
+    void replaySession()
     {
         // One session at a time: each runs on its own manual clock.
         const auto play = [this] {
-            Monkey m(seed, "replayed session", 3000, Mixed, true);
+            Monkey m(seed, "replayed session", ReplayEvents, Mixed, true);
             const QString fault = m.run();
             return std::make_tuple(fault, m.digests(), m.notes());
         };

@@ -14,8 +14,7 @@ title=$(xdotool getwindowname "$wid")
 mkdir -p "$PLAY_SHOTS"
 import -window root "$PLAY_SHOTS/main.png"
 
-# "?" (client 624, 8, 6 × 17); the client area starts 8, 25 before the field.
-xdotool mousemove $((fx - 8 + 627)) $((fy - 25 + 16)) click 1
+xdotool mousemove $((fx - FIELD_X + ABOUT_X)) $((fy - FIELD_Y + ABOUT_Y)) click 1
 about=$(xserver_wait_window 'О программе' 10)
 [ -n "$about" ] || { echo "FAIL: \"?\" opened no About window"; exit 1; }
 # Its first frame may still be on its way.
