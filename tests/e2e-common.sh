@@ -9,6 +9,11 @@ fail() {
   for log in "$work"/*.log; do
     [ -s "$log" ] && { echo "--- ${log##*/}"; tail -n 20 "$log"; } >&2
   done
+  # A game's error output shares its file with its Wayland messages.
+  for log in "$work"/wire-*.txt; do
+    [ -s "$log" ] && grep -qav '^\[' "$log" &&
+      { echo "--- ${log##*/}, without the Wayland messages"; grep -av '^\[' "$log" | tail -n 40; } >&2
+  done
   exit 1
 }
 
