@@ -1,6 +1,7 @@
 // The main window driven as the player drives it, on the offscreen platform.
-// The animations run on a manual clock that each test moves on; the tests
-// named ...KeepsItsPace run on the real one and check it against the wall.
+// The animations run on a manual clock that each test moves on;
+// animationsKeepTheirPace runs them on the real one and checks it against
+// the wall.
 #include "darkframe.h"
 #include "driventime.h"
 #include "flyingcaption.h"
@@ -23,6 +24,46 @@
 #include <optional>
 
 namespace {
+
+// The game's pace and layout as the rules give them, worked out here from
+// the window's design size and not read from the game: a change there must
+// show here. Times are in ms from the animation's start.
+// The main window's client area at its design size.
+constexpr int ClientWidth = 640;
+constexpr int ClientHeight = 480;
+// The prize grows in ten frames 10 ms apart: the last, the grown prize,
+// comes nine steps after the first, and input that waited goes then.
+constexpr int GrowFrames = 10;
+constexpr int GrowStepMs = 10;
+constexpr int PrizeGrowMs = (GrowFrames - 1) * GrowStepMs;
+// The dark frame closes in by 10 pixels a step from every edge, one step
+// every 40 ms, until the strips from the top and the bottom meet; the dark
+// picture then stands a second before the level starts again.
+constexpr int DarkStep = 10;
+constexpr int DarkSteps = ClientHeight / 2 / DarkStep;
+constexpr int DarkStepMs = 40;
+constexpr int DarkClosedMs = DarkSteps * DarkStepMs;
+constexpr int DarkPauseMs = 1000;
+constexpr int DarkFrameMs = DarkClosedMs + DarkPauseMs;
+// Halfway through the dark picture's second, when input waits.
+constexpr int InTheDarkPauseMs = DarkClosedMs + DarkPauseMs / 2;
+// A flying caption starts half the client width from the top, climbs 5
+// pixels every 10 ms from its first frame on, and lands once it is within
+// 4 pixels of the level caption, which lies 8 pixels from the top.
+constexpr int CaptionTop = 8;
+constexpr int FlightStep = 5;
+constexpr int FlightStepMs = 10;
+constexpr int FlightStart(int clientWidth)
+{
+    return clientWidth / 2;
+}
+constexpr int FlightFrames(int clientWidth)
+{
+    return (FlightStart(clientWidth) - CaptionTop - 4 + FlightStep - 1) / FlightStep;
+}
+constexpr int CaptionFlightMs = FlightFrames(ClientWidth) * FlightStepMs;
+// The rules name both counts at the design size.
+static_assert(DarkSteps == 24 && FlightFrames(ClientWidth) == 62);
 
 // A level without a segment breaks every rule; the checks that follow then
 // fail at their own lines instead of the test crashing here.
@@ -136,7 +177,7 @@ private Q_SLOTS:
     void init()
     {
         RandSeed(QTest::currentDataTag() ? qHash(QByteArray(QTest::currentTestFunction()) + QTest::currentDataTag()) : 11);
-        if (!QByteArray(QTest::currentTestFunction()).endsWith("KeepsItsPace"))
+        if (!QByteArray(QTest::currentTestFunction()).endsWith("KeepTheirPace"))
             clock = std::make_unique<TManualClock>();
     }
     void cleanup()
@@ -353,7 +394,7 @@ private Q_SLOTS:
         QCOMPARE(w.heldInputCount(), 3);
         QCOMPARE(w.lines().size(), size_t(2));
         QCOMPARE(flights(w), 0);
-        clock->Advance(89);
+        clock->Advance(PrizeGrowMs - 1);
         QCOMPARE(w.lines().size(), size_t(2));
         clock->Advance(1);
         // The prize was reached: a third segment, growing; Ctrl+T waits again.
@@ -361,7 +402,7 @@ private Q_SLOTS:
         QVERIFY(w.prizeGrowing());
         QCOMPARE(w.heldInputCount(), 1);
         QCOMPARE(flights(w), 0);
-        clock->Advance(90);
+        clock->Advance(PrizeGrowMs);
         QCOMPARE(w.heldInputCount(), 0);
         QCOMPARE(flights(w), 1);
 
@@ -372,7 +413,7 @@ private Q_SLOTS:
         w.GameBoxMouseMove(ground.x(), ground.y());
         QVERIFY(w.levelStarted());
         QVERIFY(!w.darkFrameRunning());
-        clock->Advance(90);
+        clock->Advance(PrizeGrowMs);
         QVERIFY(!w.levelStarted());
         QVERIFY(w.darkFrameRunning());
     }
@@ -388,7 +429,7 @@ private Q_SLOTS:
         w.SetPointerPlacer(std::make_unique<RoundTripPlacer>(TPointerPlacer::Result::Impossible));
         w.StartBtnClick();
         fail();
-        clock->Advance(1960); // the frame has closed, the level restarts
+        clock->Advance(DarkFrameMs); // the frame has closed, the level restarts
         QVERIFY(w.prizeGrowing());
         QVERIFY(w.StartBtn->isVisible());
         const QPoint ground = groundPixel(w);
@@ -396,7 +437,7 @@ private Q_SLOTS:
         w.GameBoxMouseMove(ground.x(), ground.y());
         w.StartBtnClick();
         QCOMPARE(w.heldInputCount(), 3);
-        clock->Advance(90); // Start, a failure, then Start on a hidden button
+        clock->Advance(PrizeGrowMs); // Start, a failure, then Start on a hidden button
         QVERIFY(w.darkFrameRunning());
         QVERIFY(!w.levelStarted());
         QVERIFY(settle());
@@ -566,7 +607,7 @@ private Q_SLOTS:
         QVERIFY(!w.StartBtn->isVisible());
         // The failed path stays until the frame has closed and its pause
         // ended: 24 frames 40 ms apart, then a second.
-        clock->Advance(24 * 40 + 1000 - 1);
+        clock->Advance(DarkFrameMs - 1);
         QCOMPARE(w.lines(), before);
         QVERIFY(w.darkFrameRunning());
         clock->Advance(1);
@@ -588,17 +629,17 @@ private Q_SLOTS:
         QSignalSpy done(&frame, &TDarkFrame::Finished);
         frame.Start();
         QCOMPARE(frame.Frames(), 1);
-        for (int k = 2; k <= 24; ++k) {
-            clock->Advance(40);
+        for (int k = 2; k <= DarkSteps; ++k) {
+            clock->Advance(DarkStepMs);
             QCOMPARE(frame.Frames(), k);
         }
         // Closed: every client pixel is dark; it stays a second.
         QCOMPARE(frame.Dark(), QRegion(QRect(0, 0, 640, 480)));
-        clock->Advance(40 + 999);
+        clock->Advance(DarkStepMs + DarkPauseMs - 1);
         QCOMPARE(done.count(), 0);
         clock->Advance(1);
         QCOMPARE(done.count(), 1);
-        QCOMPARE(frame.Frames(), 24);
+        QCOMPARE(frame.Frames(), DarkSteps);
     }
 
     void darkFrameCoversFieldAndLabelsButNotTheBars()
@@ -606,7 +647,7 @@ private Q_SLOTS:
         TForm1 &w = shown();
         w.StartBtnClick();
         fail();
-        clock->Advance(1200); // closed, in the dark pause
+        clock->Advance(InTheDarkPauseMs); // closed, in the dark pause
         const QRgb dark = TDarkFrame::Color;
         // Reads the window's picture at a logical point, at any screen scale.
         auto at = [&w](QPoint p) {
@@ -622,37 +663,39 @@ private Q_SLOTS:
         QCOMPARE(at(w.GameBox->geometry().topLeft() + QPoint(1, 1)), FieldColor);
     }
 
+    // The flight from half the client width down to the level caption: in a
+    // window more than about twice as wide as high it starts below the
+    // client area and lasts longer, and its font still ends near 11 points.
+    void captionFlight_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("lastPointSize"); // round(50 - (frames - 1) * 40 / ((start - 8) / 5))
+        QTest::newRow("design size") << ClientWidth << 11;
+        QTest::newRow("wide window") << 1800 << 10;
+    }
     void captionFlight()
     {
+        QFETCH(int, width);
+        QFETCH(int, lastPointSize);
+        const int frames = FlightFrames(width);
         TForm1 &w = shown();
+        w.resize(width, ClientHeight);
+        QTRY_COMPARE(w.width(), width);
         TFlyingCaption caption(&w, w.LevelLabel, LevelCaption(5));
         QSignalSpy done(&caption, &TFlyingCaption::Finished);
         caption.Start();
-        QCOMPARE(caption.y(), 315);
+        QCOMPARE(caption.y(), FlightStart(width) - FlightStep);
         QCOMPARE(caption.Frames(), 1);
-        clock->Advance(61 * 10);
-        QCOMPARE(caption.Frames(), 62);
+        clock->Advance((frames - 1) * FlightStepMs);
+        QCOMPARE(caption.Frames(), frames);
         QCOMPARE(done.count(), 0);
-        clock->Advance(10);
+        clock->Advance(FlightStepMs);
         QCOMPARE(done.count(), 1);
         QCOMPARE(done.first().first().toString(), LevelCaption(5));
-        QCOMPARE(caption.Frames(), 62);
-        QCOMPARE(caption.y(), 10);
-        QCOMPARE(caption.LastPointSize(), 11);
-    }
-
-    void captionFlightInAWideWindow()
-    {
-        TForm1 &w = shown();
-        w.resize(1800, 480);
-        TFlyingCaption caption(&w, w.LevelLabel, LevelCaption(0));
-        QSignalSpy done(&caption, &TFlyingCaption::Finished);
-        caption.Start();
-        clock->Advance(2000);
-        QCOMPARE(done.count(), 1);
-        // (900 - 8 - 4) / 5 rounded up.
-        QCOMPARE(caption.Frames(), 178);
-        QVERIFY(qAbs(caption.LastPointSize() - 11) <= 1);
+        QCOMPARE(caption.Frames(), frames);
+        QCOMPARE(caption.y(), FlightStart(width) - frames * FlightStep);
+        QVERIFY(caption.y() <= CaptionTop + 4);
+        QCOMPARE(caption.LastPointSize(), lastPointSize);
     }
 
     // The flying caption is drawn on the window's surface, as the labels
@@ -707,7 +750,7 @@ private Q_SLOTS:
         QVERIFY(w.levelStarted());
         w.GameBoxMouseMove(prizePixel(w).x(), prizePixel(w).y());
         QCOMPARE(w.lines().size(), size_t(2));
-        clock->Advance(90);
+        clock->Advance(PrizeGrowMs);
         QVERIFY(!w.prizeGrowing());
         QCOMPARE(first->Frames(), 1);
         clock->Advance(10);
@@ -717,7 +760,7 @@ private Q_SLOTS:
         const QPoint where = first->pos();
         QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
         QCOMPARE(flights(w), 2);
-        clock->Advance(619);
+        clock->Advance(CaptionFlightMs - 1);
         QCOMPARE(flights(w), 2);
         QCOMPARE(first->Frames(), 2);
         QCOMPARE(first->pos(), where);
@@ -756,9 +799,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind"); // 0 failure, 1 level completed, 2 replay
         QTest::addColumn<int>("openAt"); // ms into the animation
         QTest::addColumn<int>("total");  // its length in ms
-        QTest::newRow("dark frame closing") << 0 << 300 << 1960;
-        QTest::newRow("level caption") << 1 << 200 << 620;
-        QTest::newRow("replayed caption") << 2 << 200 << 620;
+        QTest::newRow("dark frame closing") << 0 << 300 << DarkFrameMs;
+        QTest::newRow("level caption") << 1 << 200 << CaptionFlightMs;
+        QTest::newRow("replayed caption") << 2 << 200 << CaptionFlightMs;
     }
     void aboutPausesTheGame()
     {
@@ -830,8 +873,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("kind"); // 0 failure, 1 level completed
         QTest::addColumn<int>("total"); // the bottom layer's length in ms
-        QTest::newRow("dark frame") << 0 << 1960;
-        QTest::newRow("level caption") << 1 << 620;
+        QTest::newRow("dark frame") << 0 << DarkFrameMs;
+        QTest::newRow("level caption") << 1 << CaptionFlightMs;
     }
     void layersGoOnFromTheTop()
     {
@@ -858,24 +901,25 @@ private Q_SLOTS:
         QCOMPARE(flights(w), kind == 0 ? 1 : 2);
         TFlyingCaption *replay = flying(w).back();
         QVERIFY(replay != bottom);
-        clock->Advance(100);
-        QCOMPARE(replay->Frames(), 11);
+        constexpr int flown = 100; // before the dialog opens
+        clock->Advance(flown);
+        QCOMPARE(replay->Frames(), 1 + flown / FlightStepMs);
         QCOMPARE(bottomFrames(), stood);
 
         const auto inDialog = driven::inNextModal([&](QWidget *) {
             clock->Advance(5000);
-            QCOMPARE(replay->Frames(), 11);
+            QCOMPARE(replay->Frames(), 1 + flown / FlightStepMs);
             QCOMPARE(bottomFrames(), stood);
         });
         QTest::mouseClick(w.LevelLabel1, Qt::LeftButton);
         if (QTest::currentTestFailed())
             return;
         QVERIFY(!about.isVisible());
-        // Only the replay goes on, to its end 620 ms after it began.
-        clock->Advance(10);
-        QCOMPARE(replay->Frames(), 12);
+        // Only the replay goes on, to its end a whole flight after it began.
+        clock->Advance(FlightStepMs);
+        QCOMPARE(replay->Frames(), 2 + flown / FlightStepMs);
         QCOMPARE(bottomFrames(), stood);
-        clock->Advance(620 - 110 - 1);
+        clock->Advance(CaptionFlightMs - flown - FlightStepMs - 1);
         QCOMPARE(flights(w), kind == 0 ? 1 : 2);
         QCOMPARE(bottomFrames(), stood);
         clock->Advance(1);
@@ -912,7 +956,7 @@ private Q_SLOTS:
         w.StartBtnClick();
         const TLines failed = w.lines();
         fail();
-        clock->Advance(1500); // closed 540 ms ago; the picture stands until 1960
+        clock->Advance(InTheDarkPauseMs);
         QVERIFY(w.darkFrameRunning());
         QVERIFY(w.isHoldingInput());
         struct Seen {
@@ -930,7 +974,7 @@ private Q_SLOTS:
         else
             QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
         QCOMPARE(w.heldInputCount(), 1);
-        clock->Advance(459);
+        clock->Advance(DarkFrameMs - InTheDarkPauseMs - 1);
         QVERIFY(w.darkFrameRunning());
         QCOMPARE(w.heldInputCount(), 1);
         QVERIFY(!seen.opened);
@@ -939,7 +983,7 @@ private Q_SLOTS:
         QVERIFY(!w.darkFrameRunning());
         QVERIFY(w.prizeGrowing());
         QCOMPARE(w.heldInputCount(), 1);
-        clock->Advance(90);
+        clock->Advance(PrizeGrowMs);
         QCOMPARE(w.heldInputCount(), 0);
         QVERIFY(w.lines() != failed);
         if (input == "Enter") {
@@ -987,7 +1031,7 @@ private Q_SLOTS:
         if (roundTrip)
             Q_EMIT placer->Finished(true);
         fail();
-        clock->Advance(1500); // in the dark pause
+        clock->Advance(InTheDarkPauseMs);
         QVERIFY(w.isHoldingInput());
         // A hand resting on the mouse moves it by a pixel or two.
         const QPoint ground = groundPixel(w);
@@ -1010,7 +1054,7 @@ private Q_SLOTS:
             inDialog.emplace([&](QWidget *) { QVERIFY2(!w.darkFrameRunning(), "the dialog opened over a failure"); },
                              std::source_location::current());
         placer->asked.reset();
-        clock->Advance(460 + 90); // the level starts again, its prize grows, the input goes
+        clock->Advance(DarkFrameMs - InTheDarkPauseMs + PrizeGrowMs); // the level starts again, its prize grows, the input goes
         const bool start = input.contains('E');
         QCOMPARE(placer->asked.has_value(), start);
         // The moves would have failed the new level, had they been judged.
@@ -1053,17 +1097,17 @@ private Q_SLOTS:
         const QRegion dark = frame->Dark();
         QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
         QCOMPARE(flights(w), 1);
-        clock->Advance(619);
+        clock->Advance(CaptionFlightMs - 1);
         QCOMPARE(frame->Frames(), frames);
         QCOMPARE(frame->Dark(), dark);
         QCOMPARE(flights(w), 1);
         clock->Advance(1);
         QCOMPARE(flights(w), 0);
         QCOMPARE(w.LevelLabel->text(), LevelCaption(0));
-        // The rest of the frame as it was due: 1960 ms in all, and the flight.
-        clock->Advance(1960 - 300 - 1);
+        // The rest of the frame as it was due: the whole frame's time, and the flight.
+        clock->Advance(DarkFrameMs - 300 - 1);
         QVERIFY(w.darkFrameRunning());
-        QCOMPARE(frame->Frames(), 24);
+        QCOMPARE(frame->Frames(), DarkSteps);
         clock->Advance(1);
         QVERIFY(!w.darkFrameRunning());
         QVERIFY(settle());
@@ -1088,7 +1132,7 @@ private Q_SLOTS:
         w.AboutActionExecute();
         QVERIFY(!about.isVisible());
         QVERIFY(!opened);
-        clock->Advance(90);
+        clock->Advance(PrizeGrowMs);
         QVERIFY(opened);
         QVERIFY(grown);
     }
@@ -1100,10 +1144,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind"); // 0 failure, 1 level completed, 2 replay
         QTest::addColumn<int>("closeAt");
         // Across the closing frame, its pause, the restart's prize grow and after.
-        for (int at : {0, 100, 950, 1200, 1959, 1960, 1990, 2100})
+        for (int at : {0, 100, DarkClosedMs - 10, InTheDarkPauseMs, DarkFrameMs - 1, DarkFrameMs,
+                       DarkFrameMs + PrizeGrowMs / 3, DarkFrameMs + PrizeGrowMs + 50})
             QTest::addRow("failure, %d ms", at) << 0 << at;
         // Across the flight, the next level's prize grow and after.
-        for (int at : {0, 300, 620, 650, 720})
+        for (int at : {0, 300, CaptionFlightMs, CaptionFlightMs + PrizeGrowMs / 3, CaptionFlightMs + PrizeGrowMs + 10})
             QTest::addRow("level completed, %d ms", at) << 1 << at;
         QTest::newRow("replayed caption") << 2 << 100;
     }
@@ -1257,62 +1302,69 @@ private Q_SLOTS:
 
     // The same animations on the real clock, against the wall clock: never
     // faster than their pace, and frames not much slower than it, half
-    // their interval again at most.
-    void darkFrameKeepsItsPace()
+    // their interval again at most; the dark picture's pause likewise.
+    void animationsKeepTheirPace_data()
     {
-        TForm1 &w = shown();
-        TDarkFrame frame(&w);
-        QSignalSpy done(&frame, &TDarkFrame::Finished);
-        QElapsedTimer wall;
-        wall.start();
-        frame.Start();
-        driven::FrameTimes times([&frame] { return frame.Frames(); });
-        times.SampleOn(&frame, &TDarkFrame::Finished);
-        QVERIFY(done.wait(5000));
-        const double pause = times.SinceLastFrame();
-        QCOMPARE(frame.Frames(), 24);
-        QCOMPARE(times.Frames(), 24);
-        // 24 frames 40 ms apart, then a second of the dark picture.
-        QVERIFY2(wall.elapsed() >= 24 * 40 + 1000, qPrintable(QString::number(wall.elapsed())));
-        QVERIFY2(times.MedianInterval() <= 1.5 * TDarkFrame::FrameInterval,
-                 qPrintable(QStringLiteral("frames %1 ms apart").arg(times.MedianInterval())));
-        QVERIFY2(pause <= 1.5 * TDarkFrame::DarkPause, qPrintable(QStringLiteral("a pause of %1 ms").arg(pause)));
+        QTest::addColumn<int>("kind"); // 0 the dark frame, 1 a caption's flight, 2 the prize growing
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<int>("stepMs");
+        QTest::addColumn<int>("totalMs");
+        QTest::addColumn<int>("pauseMs"); // the dark picture's, after the last step; 0 for none
+        QTest::newRow("dark frame") << 0 << DarkSteps << DarkStepMs << DarkFrameMs << DarkPauseMs;
+        QTest::newRow("caption") << 1 << FlightFrames(ClientWidth) << FlightStepMs << CaptionFlightMs << 0;
+        QTest::newRow("prize grow") << 2 << GrowFrames << GrowStepMs << PrizeGrowMs << 0;
     }
-
-    void captionKeepsItsPace()
+    void animationsKeepTheirPace()
     {
+        QFETCH(int, kind);
+        QFETCH(int, frames);
+        QFETCH(int, stepMs);
+        QFETCH(int, totalMs);
+        QFETCH(int, pauseMs);
         TForm1 &w = shown();
-        TFlyingCaption caption(&w, w.LevelLabel, LevelCaption(5));
-        QSignalSpy done(&caption, &TFlyingCaption::Finished);
+        if (kind == 2)
+            w.StartBtnClick();
+        std::unique_ptr<TDarkFrame> frame;
+        std::unique_ptr<TFlyingCaption> caption;
+        std::optional<QSignalSpy> done;
+        std::function<int()> framesShown;
         QElapsedTimer wall;
         wall.start();
-        caption.Start();
-        driven::FrameTimes times([&caption] { return caption.Frames(); });
-        times.SampleOn(&caption, &TFlyingCaption::Finished);
-        QVERIFY(done.wait(5000));
-        QCOMPARE(caption.Frames(), 62);
-        QVERIFY2(wall.elapsed() >= 62 * 10, qPrintable(QString::number(wall.elapsed())));
-        QVERIFY2(times.MedianInterval() <= 1.5 * TFlyingCaption::FrameInterval,
+        if (kind == 0) {
+            frame = std::make_unique<TDarkFrame>(&w);
+            done.emplace(frame.get(), &TDarkFrame::Finished);
+            frame->Start();
+            framesShown = [&frame] { return frame->Frames(); };
+        } else if (kind == 1) {
+            caption = std::make_unique<TFlyingCaption>(&w, w.LevelLabel, LevelCaption(5));
+            done.emplace(caption.get(), &TFlyingCaption::Finished);
+            caption->Start();
+            framesShown = [&caption] { return caption->Frames(); };
+        } else {
+            done.emplace(&w, &TForm1::AnimationFinished);
+            w.GameBoxMouseMove(prizePixel(w).x(), prizePixel(w).y());
+            QVERIFY(w.prizeGrowing());
+            framesShown = [&w] { return qRound(w.prizeRatio() * GrowFrames); };
+        }
+        driven::FrameTimes times(framesShown);
+        double pause = 0.0;
+        const auto atTheEnd = [&](const auto *sender, auto signal) {
+            times.SampleOn(sender, signal);
+            connect(sender, signal, this, [&] { pause = times.SinceLastFrame(); });
+        };
+        if (frame)
+            atTheEnd(frame.get(), &TDarkFrame::Finished);
+        else if (caption)
+            atTheEnd(caption.get(), &TFlyingCaption::Finished);
+        else
+            atTheEnd(&w, &TForm1::AnimationFinished);
+        QVERIFY(done->wait(5000));
+        QCOMPARE(times.Frames(), frames);
+        QVERIFY2(wall.elapsed() >= totalMs, qPrintable(QString::number(wall.elapsed())));
+        QVERIFY2(times.MedianInterval() <= 1.5 * stepMs,
                  qPrintable(QStringLiteral("frames %1 ms apart").arg(times.MedianInterval())));
-    }
-
-    void prizeGrowKeepsItsPace()
-    {
-        TForm1 &w = shown();
-        w.StartBtnClick();
-        QSignalSpy done(&w, &TForm1::AnimationFinished);
-        QElapsedTimer wall;
-        wall.start();
-        w.GameBoxMouseMove(prizePixel(w).x(), prizePixel(w).y());
-        QVERIFY(w.prizeGrowing());
-        driven::FrameTimes times([&w] { return qRound(w.prizeRatio() / TPrizeGrow::Step); });
-        times.SampleOn(&w, &TForm1::AnimationFinished);
-        QVERIFY(done.wait(2000));
-        QVERIFY2(wall.elapsed() >= 9 * 10, qPrintable(QString::number(wall.elapsed())));
-        QVERIFY(w.prizeRatio() > 0.99);
-        QCOMPARE(times.Frames(), TPrizeGrow::Frames);
-        QVERIFY2(times.MedianInterval() <= 1.5 * TPrizeGrow::Interval,
-                 qPrintable(QStringLiteral("frames %1 ms apart").arg(times.MedianInterval())));
+        if (pauseMs > 0)
+            QVERIFY2(pause <= 1.5 * pauseMs, qPrintable(QStringLiteral("a pause of %1 ms").arg(pause)));
     }
 };
 
