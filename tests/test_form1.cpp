@@ -19,6 +19,7 @@
 #include <QtTest>
 #include <QtGui/private/qwindow_p.h>
 #include <qpa/qplatformbackingstore.h>
+#include <qpa/qwindowsysteminterface.h>
 #include <climits>
 #include <memory>
 #include <optional>
@@ -1274,10 +1275,14 @@ private Q_SLOTS:
         }
         QVERIFY(usedNewRoom);
         QVERIFY(settle());
-        // Smaller than the minimum is refused.
+        // Smaller than the minimum gives the minimum, the design layout
+        // again, once the platform has answered.
         w.resize(300, 200);
-        QTest::qWait(50);
-        QVERIFY(w.width() >= 640 && w.height() >= 480);
+        QWindowSystemInterface::flushWindowSystemEvents();
+        QCOMPARE(w.size(), QSize(ClientWidth, ClientHeight));
+        QCOMPARE(w.windowHandle()->geometry().size(), QSize(ClientWidth, ClientHeight));
+        QCOMPARE(w.GameBox->geometry(), QRect(8, 25, 624, 415));
+        QCOMPARE(w.ProgressBar1->geometry(), QRect(8, 440, 624, 20));
     }
 
     void shownPixelsAreTestedPixels()

@@ -12,6 +12,7 @@
 #include "tform1.h"
 
 #include <QtTest>
+#include <qpa/qwindowsysteminterface.h>
 #include <climits>
 #include <memory>
 
@@ -76,30 +77,44 @@ private Q_SLOTS:
         QVERIFY2(caption.geometry().right() < w.LevelLabel1->x(), qPrintable(caption.text()));
     }
 
+    // Asked for less than 640 x 480, the window takes the least it may in
+    // each direction that is too small and what was asked in the other. It
+    // is asked from a larger size, and judged once the platform has answered:
+    // a request refused whole, or one still on its way, shows as a wrong size.
     void smallerThanTheMinimumIsRefused_data()
     {
         QTest::addColumn<QSize>("asked");
-        QTest::newRow("nothing") << QSize(0, 0);
-        QTest::newRow("one pixel") << QSize(1, 1);
-        QTest::newRow("narrow") << QSize(639, 480);
-        QTest::newRow("low") << QSize(640, 479);
-        QTest::newRow("negative") << QSize(-5, -5);
-        QTest::newRow("tall and narrow") << QSize(10, 4000);
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("nothing") << QSize(0, 0) << QSize(640, 480);
+        QTest::newRow("one pixel") << QSize(1, 1) << QSize(640, 480);
+        QTest::newRow("narrow") << QSize(639, 480) << QSize(640, 480);
+        QTest::newRow("low") << QSize(640, 479) << QSize(640, 480);
+        QTest::newRow("negative") << QSize(-5, -5) << QSize(640, 480);
+        QTest::newRow("tall and narrow") << QSize(10, 4000) << QSize(640, 4000);
     }
     void smallerThanTheMinimumIsRefused()
     {
         QFETCH(QSize, asked);
+        QFETCH(QSize, expected);
         TForm1 w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.resize(asked);
-        QTest::qWait(20);
-        QVERIFY(w.width() >= 640 && w.height() >= 480);
-        w.setGeometry(QRect(w.pos(), asked));
-        QTest::qWait(20);
-        QVERIFY(w.width() >= 640 && w.height() >= 480);
-        QVERIFY(w.GameBox->width() >= 624 && w.GameBox->height() >= 415);
-        QVERIFY2(gamecheck::violation(w).isEmpty(), qPrintable(gamecheck::violation(w)));
+        // What window managers enforce when the user drags an edge.
+        QCOMPARE(w.windowHandle()->minimumSize(), QSize(640, 480));
+        for (const bool byGeometry : {false, true}) {
+            const QSize larger(900, 700);
+            w.resize(larger);
+            QTRY_COMPARE(w.windowHandle()->geometry().size(), larger);
+            if (byGeometry)
+                w.setGeometry(QRect(w.pos(), asked));
+            else
+                w.resize(asked);
+            QWindowSystemInterface::flushWindowSystemEvents();
+            QCOMPARE(w.size(), expected);
+            QCOMPARE(w.windowHandle()->geometry().size(), expected);
+            QCOMPARE(w.GameBox->size(), expected - QSize(640 - 624, 480 - 415));
+            QVERIFY2(gamecheck::violation(w).isEmpty(), qPrintable(gamecheck::violation(w)));
+        }
     }
 
     void extremeWindow_data()
