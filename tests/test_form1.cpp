@@ -940,17 +940,23 @@ private Q_SLOTS:
     }
 
     // While the dark picture stands, input waits until the level has started
-    // again and its prize has grown, and is then handled on the new level.
+    // again and its prize has grown, and is then handled on the new level:
+    // Enter finds Start shown again, "?" a new level behind its dialog. On a
+    // window that is not exposed the prize grows in at once, inside the
+    // restart, and the input goes then, not before the restart is complete.
     void inputDuringTheDarkPauseWaitsForTheRestart_data()
     {
         QTest::addColumn<QString>("input");
-        QTest::newRow("Enter") << "Enter";
-        QTest::newRow("?") << "?";
-        QTest::newRow("Ctrl+T") << "Ctrl+T";
+        QTest::addColumn<bool>("exposed");
+        for (const char *input : {"Enter", "?", "Ctrl+T"}) {
+            QTest::newRow(input) << input << true;
+            QTest::addRow("%s, window not exposed", input) << input << false;
+        }
     }
     void inputDuringTheDarkPauseWaitsForTheRestart()
     {
         QFETCH(QString, input);
+        QFETCH(bool, exposed);
         TForm1 &w = shown();
         QDialog about(&w);
         w.SetAboutForm(&about);
@@ -960,6 +966,8 @@ private Q_SLOTS:
         clock->Advance(InTheDarkPauseMs);
         QVERIFY(w.darkFrameRunning());
         QVERIFY(w.isHoldingInput());
+        if (!exposed)
+            setExposed(w.windowHandle(), false);
         struct Seen {
             bool opened = false, newLevel = false, startShown = false, grown = false;
         } seen;
@@ -982,9 +990,12 @@ private Q_SLOTS:
         QCOMPARE(flights(w), 0);
         clock->Advance(1); // the level starts again and its prize grows
         QVERIFY(!w.darkFrameRunning());
-        QVERIFY(w.prizeGrowing());
-        QCOMPARE(w.heldInputCount(), 1);
-        clock->Advance(PrizeGrowMs);
+        if (exposed) {
+            QVERIFY(w.prizeGrowing());
+            QCOMPARE(w.heldInputCount(), 1);
+            clock->Advance(PrizeGrowMs);
+        }
+        QVERIFY(!w.prizeGrowing());
         QCOMPARE(w.heldInputCount(), 0);
         QVERIFY(w.lines() != failed);
         if (input == "Enter") {
@@ -999,6 +1010,9 @@ private Q_SLOTS:
         } else {
             QCOMPARE(flights(w), 1);
         }
+        QCOMPARE(w.LevelLabel->text(), LevelCaption(0));
+        if (!exposed)
+            setExposed(w.windowHandle(), true);
         QVERIFY(settle());
         QCOMPARE(gamecheck::violation(w), QString());
     }
