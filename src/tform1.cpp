@@ -442,10 +442,19 @@ void TForm1::Ended(TAnimation *animation, const std::function<void()> &then)
 {
     animations_.Remove(animation);
     // What follows an animation (a level starting, its prize growing) comes
-    // before anything beneath goes on, and before the input it held.
-    if (then)
+    // before anything beneath goes on, and before the input it held, all of
+    // it: an animation that ends within it (a prize grown in at once, on a
+    // window that is not exposed) leaves the input to this ending, so that
+    // no held Enter looks for Start before the steps that show it have run,
+    // whatever their order.
+    if (then) {
+        ++following_;
         then();
+        --following_;
+    }
     animations_.ResumeTop();
+    if (following_ > 0)
+        return;
     ReleaseInput();
     if (!animationRunning())
         Q_EMIT AnimationFinished();

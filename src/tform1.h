@@ -141,6 +141,8 @@ private:
     bool captionAfterGrow_ = false;
     QList<Input> heldInput_;
     bool releasing_ = false;
+    // How deep inside what follows an ended animation we are (see Ended).
+    int following_ = 0;
     int handling_ = 0;
     bool closing_ = false;
     bool enterPressed_ = false;
