@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The desktop metadata agree with each other and with the program: one
-# application id everywhere, the newest release is the project's version,
+# The desktop metadata agree with each other: one application id
+# everywhere (window.sh checks that the running game gives the window
+# system the same id and icon), the newest release is the project's version,
 # the icon is the game's 64 x 64 picture with at most 256 colours in the
 # game's own field, path and prize colours, and one licence (the root
 # LICENSE, MIT) is named everywhere.
@@ -53,14 +54,6 @@ grep -qx "License: Expat" "$copyright" || fail "the copyright file's licence is 
 body=$(sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 | sed 's/^ //; s/^\.$//')
 [ "$body" = "$(tail -n +5 "$license")" ] ||
   fail "the copyright file's licence text is not the one in LICENSE"
-
-# The program tells the window system the same id (Wayland's app id).
-grep -qF "setDesktopFileName(QStringLiteral(\"$id\"))" "$src/src/main.cpp" ||
-  fail "src/main.cpp does not set the desktop file name $id"
-# The window icon is the same image, compiled in (test_windowicon compares
-# the pixels).
-grep -qF "setWindowIcon(WindowIcon())" "$src/src/main.cpp" || fail "src/main.cpp does not set the window icon"
-grep -qF "#include \"$id.xpm\"" "$src/src/windowicon.cpp" || fail "src/windowicon.cpp does not build in $id.xpm"
 
 png="$src/packaging/icons/$id.png"
 [ "$(identify -format '%w %h %[png:IHDR.color-type-orig]' "$png")" = "64 64 3" ] ||
