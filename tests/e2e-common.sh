@@ -1,6 +1,8 @@
 # Shared by the end-to-end scripts that question screenshots. Each keeps
 # its scratch files and logs in $work and defines ask QUESTION... (one line
-# of answer per question about a fresh screenshot), then sources this file.
+# of answer per question about a fresh screenshot) and move_by DX DY (the
+# pointer moved by real input), then sources this file and
+# e2e-constants.sh.
 
 # fail MESSAGE: ends the test, with the tail of every log in $work.
 fail() {
@@ -33,4 +35,17 @@ await() {
 # seconds MS: MS milliseconds as seconds, for sleep.
 seconds() {
   printf '%d.%03d\n' $(($1 / 1000)) $(($1 % 1000))
+}
+
+# wiggle: small moves around where the pointer is; around the path's start,
+# where Start puts it, they stay on the path's round end.
+wiggle() {
+  local d
+  for d in "4 0" "0 4" "-4 0" "0 -4" "3 -3" "-3 3"; do move_by $d; done
+}
+# not_failed WHAT: fails the test if the window has darkened by the time a
+# failure would show: the moves just made left the path.
+not_failed() {
+  sleep "$(seconds $FAILURE_SHOWS_MS)"
+  [ "$(ask "colour $BESIDE_X $BESIDE_Y")" != $COLOUR_DARK ] || fail "$1: the window darkened: the moves left the path"
 }

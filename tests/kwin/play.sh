@@ -182,15 +182,8 @@ await_unlocked() {
   done
   fail "$1: KWin still holds the pointer still after 5 s"
 }
-# Small moves around where the pointer is.
-wiggle() {
-  local d
-  for d in "4 0" "0 4" "-4 0" "0 -4" "3 -3" "-3 3"; do input by $d; done
-}
-not_failed() {
-  sleep "$(seconds $FAILURE_SHOWS_MS)"
-  [ "$(ask "colour $BESIDE_X $BESIDE_Y")" != $COLOUR_DARK ] || fail "$1: the window darkened: the moves left the path"
-}
+# For wiggle.
+move_by() { input by "$@"; }
 # await_dark WHAT [JUMP]: small moves, one pixel to and fro, until the
 # window darkens, for up to 3 s: moves that come while a placement is pending
 # are not judged, and when it ends is the game's affair. With JUMP each try

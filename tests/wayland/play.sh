@@ -240,15 +240,8 @@ await_exit() {
   status=0
   wait "$1" || status=$?
 }
-# Small moves around the start, which lie on the path's round end.
-wiggle() {
-  local d
-  for d in "4 0" "0 4" "-4 0" "0 -4" "3 -3" "-3 3"; do pointer by $d; done
-}
-not_failed() {
-  sleep "$(seconds $FAILURE_SHOWS_MS)"
-  [ "$(ask "colour $BESIDE_X $BESIDE_Y")" != $COLOUR_DARK ] || fail "$1: the window darkened: the moves left the path"
-}
+# For wiggle.
+move_by() { pointer by "$@"; }
 
 # sway 1.7 lets clients lock the pointer only under a seat section. Room
 # for two rows of five windows; at another scale, for the pointer beside one
