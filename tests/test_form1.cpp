@@ -321,8 +321,8 @@ private Q_SLOTS:
         };
         double expected = 0.1;
         int redBefore = 0;
-        for (int frame = 1; frame <= 10; ++frame) {
-            QCOMPARE(w.prizeGrowing(), frame < 10);
+        for (int frame = 1; frame <= GrowFrames; ++frame) {
+            QCOMPARE(w.prizeGrowing(), frame < GrowFrames);
             QCOMPARE(w.prizeRatio(), expected);
             // What the field shows now is this frame.
             w.GameBox->repaint();
@@ -333,8 +333,8 @@ private Q_SLOTS:
                 QVERIFY2(redNow > redBefore, qPrintable(QString("frame %1: %2 red pixels after %3")
                                                             .arg(frame).arg(redNow).arg(redBefore)));
             redBefore = redNow;
-            if (frame < 10) {
-                clock->Advance(9);
+            if (frame < GrowFrames) {
+                clock->Advance(GrowStepMs - 1);
                 QCOMPARE(w.prizeRatio(), expected); // not a millisecond early
                 clock->Advance(1);
                 expected += 0.1;
@@ -725,14 +725,14 @@ private Q_SLOTS:
         QCOMPARE(flights(w), 1);
         caption = flying(w).front();
         while (caption->geometry().center().y() > bar.center().y())
-            clock->Advance(10);
+            clock->Advance(FlightStepMs);
         QVERIFY(caption->geometry().contains(QPoint(caption->x() + 10, bar.center().y())));
         QCOMPARE(w.grab(bar).toImage(), before);
         // While it crosses the field, it is seen there.
         const QRect field(caption->x(), 100, caption->width(), 100);
         const QImage ground = w.grab(field).toImage();
         while (caption->geometry().center().y() > 150)
-            clock->Advance(10);
+            clock->Advance(FlightStepMs);
         QVERIFY(w.grab(field).toImage() != ground);
         QVERIFY(settle());
     }
@@ -754,7 +754,7 @@ private Q_SLOTS:
         clock->Advance(PrizeGrowMs);
         QVERIFY(!w.prizeGrowing());
         QCOMPARE(first->Frames(), 1);
-        clock->Advance(10);
+        clock->Advance(FlightStepMs);
         QCOMPARE(first->Frames(), 2);
         // Again while it flies: a second flight runs over the first, which
         // stands still where it is until the second has landed, then goes on.
@@ -769,7 +769,7 @@ private Q_SLOTS:
         QCOMPARE(flights(w), 1);
         QCOMPARE(flying(w).front(), first);
         QCOMPARE(w.LevelLabel->text(), LevelCaption(0));
-        clock->Advance(10);
+        clock->Advance(FlightStepMs);
         QCOMPARE(first->Frames(), 3);
         QVERIFY(settle());
         QCOMPARE(w.LevelLabel->text(), LevelCaption(0));
