@@ -79,7 +79,7 @@ const QList<Addresses> &addressCases()
         // pixels, runs into the second.
         {"the defaults", u"https://petlyanka.github.io/"_s, u"https://github.com/petlyanka/petlyanka"_s, false},
         {"long first", u"https://petlyanka.github.io/"_s, u"https://cmake.org"_s, false},
-        // About 320 pixels: out of the window beside the first, inside it on
+        // About 335 pixels: out of the window beside the first, inside it on
         // a row of its own.
         {"long second", u"https://qt.io"_s, u"https://example.org/petlyanka/releases/latest/download"_s, false},
     };
