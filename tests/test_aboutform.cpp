@@ -11,6 +11,8 @@
 #include "urlcatcher.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -59,10 +61,21 @@ constexpr QSize DesignSize(426, 330);
 // takes of its own when the two do not fit side by side.
 constexpr int AddressRow = 24;
 
-// Credit addresses for the window's layout. The widths are as the game's
-// 9-point sans gives them on a 96-dpi screen, with wide margins: the first
-// has 112 pixels before the second starts at 160, the second 266 before the
-// window's edge, and 378 on a row of its own.
+// An address as wide as `pixels` at least, in the font the labels use.
+QString addressOfWidth(int pixels)
+{
+    const QFontMetrics metrics(QApplication::font("QLabel"));
+    QString address = u"https://example.org/"_s;
+    while (metrics.horizontalAdvance(address) < pixels)
+        address += u'a';
+    return address;
+}
+
+// Credit addresses for the window's layout. The first has 112 pixels before
+// the second starts at 160, the second 266 before the window's edge, and
+// 378 on a row of its own. Fonts differ between systems (the game's 9-point
+// sans gives "https://petlyanka.github.io/" 164 pixels here, Wine's 211),
+// so the widths in the comments are Linux's, each far from a limit.
 struct Addresses
 {
     const char *tag;
@@ -73,15 +86,15 @@ struct Addresses
 const QList<Addresses> &addressCases()
 {
     static const QList<Addresses> cases{
-        // About 70 and 100 pixels.
+        // About 70 and 105 pixels.
         {"short", u"https://qt.io"_s, u"https://cmake.org"_s, true},
         // The game's defaults (docs/install.md): the first, about 165
         // pixels, runs into the second.
         {"the defaults", u"https://petlyanka.github.io/"_s, u"https://github.com/petlyanka/petlyanka"_s, false},
         {"long first", u"https://petlyanka.github.io/"_s, u"https://cmake.org"_s, false},
-        // About 335 pixels: out of the window beside the first, inside it on
-        // a row of its own.
-        {"long second", u"https://qt.io"_s, u"https://example.org/petlyanka/releases/latest/download"_s, false},
+        // Out of the window beside the first, inside it on a row of its
+        // own: halfway between 266 and 378 pixels in whatever font runs.
+        {"long second", u"https://qt.io"_s, addressOfWidth((266 + 378) / 2), false},
     };
     return cases;
 }
