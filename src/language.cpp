@@ -6,17 +6,24 @@
 
 QString ChooseLanguage(const QStringList &uiLanguages)
 {
+    bool namedOther = false;
     for (const QString &name : uiLanguages) {
         switch (QLocale(name).language()) {
         case QLocale::Russian:
             return QString::fromLatin1(SourceLanguage);
         case QLocale::English:
             return QString::fromLatin1(FallbackLanguage);
+        // The C and POSIX locales name no language: the player has chosen none.
+        case QLocale::C:
+            break;
         default:
+            namedOther = true;
             break;
         }
     }
-    return QString::fromLatin1(FallbackLanguage);
+    // A player who reads neither of the game's languages is likelier to read
+    // English; one who named no language at all gets the game's own.
+    return QString::fromLatin1(namedOther ? FallbackLanguage : SourceLanguage);
 }
 
 QString GameLanguage()

@@ -11,7 +11,8 @@ inline constexpr char FallbackLanguage[] = "en";
 
 // The first of `uiLanguages` (the player's languages, most wanted first, as
 // QLocale::uiLanguages names them) that the game speaks: "ru" or "en".
-// English when it speaks none of them.
+// English when it speaks none of them; Russian when they name no language at
+// all (none, or only the C or POSIX locale).
 QString ChooseLanguage(const QStringList &uiLanguages);
 
 // The language of this run, chosen once from QLocale::system().uiLanguages():

@@ -18,7 +18,8 @@
 TAboutForm::TAboutForm(QWidget *parent, TModuleHandle Module, ErrorReporter ReportError)
     // Ui::TAboutForm() value-initialises the control pointers to null until
     // CreateControls fills them.
-    : QDialog(parent), Ui::TAboutForm(), module_(Module), reportError_(std::move(ReportError))
+    : QDialog(parent), Ui::TAboutForm(), module_(Module), reportError_(std::move(ReportError)),
+      addresses_{QString::fromUtf8(Url1), QString::fromUtf8(Url2)}
 {
     // A dialog frame without minimise, maximise or context help.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
@@ -58,8 +59,8 @@ void TAboutForm::CreateControls()
     if (!versionLine_.isEmpty())
         Label1->setText(versionLine_);
     Label3->setText(CreditLine(AuthorName));
-    Label5->setText(QString::fromUtf8(Url1));
-    Label7->setText(QString::fromUtf8(Url2));
+    Label5->setText(addresses_[0]);
+    Label7->setText(addresses_[1]);
 
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(NextBtn, &QPushButton::clicked, this, &TAboutForm::NextBtnClick);
@@ -71,6 +72,33 @@ void TAboutForm::CreateControls()
     // widths were measured in the designer's font and would clip in others.
     for (QLabel *label : std::initializer_list<QLabel *>{Label1, Label2, Label3, Label5, Label6, Label7})
         label->adjustSize();
+    PlaceAddresses();
+}
+
+void TAboutForm::PlaceAddresses()
+{
+    // The design sets the two addresses side by side, which holds for short
+    // ones. Longer ones (the game's own among them) would run into each other
+    // or out of the window: the second then takes a row of its own under the
+    // first, and everything below moves down by that row, the window growing
+    // with it. Exclusive right edges: a text may end where the next begins.
+    const bool sideBySide = Label5->x() + Label5->width() <= Label7->x()
+                            && Label7->x() + Label7->width() <= width();
+    if (sideBySide)
+        return;
+    // The design's pitch from one row of labels to the next.
+    const int row = Label6->y() - Label5->y();
+    Label7->move(Label5->x(), Label5->y() + row);
+    for (QWidget *below : std::initializer_list<QWidget *>{Label6, PrevBtn, Memo1, NextBtn, BitBtn1})
+        below->move(below->x(), below->y() + row);
+    setFixedSize(width(), height() + row);
+}
+
+void TAboutForm::SetAddresses(const QString &first, const QString &second)
+{
+    Q_ASSERT(!controlsCreated());
+    addresses_[0] = first;
+    addresses_[1] = second;
 }
 
 void TAboutForm::setVisible(bool visible)
@@ -93,12 +121,14 @@ QString TAboutForm::VersionLine(const std::uint16_t (&FileVersion)[4])
 QString TAboutForm::CreditLine(const char *author)
 {
     // Matched by its Russian text: the name a build gets when its packager
-    // names nobody, a name of the game's own, so it is translated.
-    //: The author named when the build names nobody: the game's makers, as a
-    //: collective, not a person. Read after "Автор программы ".
-    static const char DefaultAuthor[] = QT_TR_NOOP("Команда Петлянки");
+    // names nobody, a word of the game's own, so it is translated.
+    //: The author named when the build names nobody: "Anonymous", as a work
+    //: without a named author is credited, not a person's name. Read after
+    //: "Автор программы " as its apposition, so it stays one singular noun.
+    static const char DefaultAuthor[] = QT_TR_NOOP("Аноним");
     const QString name = qstrcmp(author, DefaultAuthor) == 0 ? tr(DefaultAuthor) : QString::fromUtf8(author);
-    //: %1 is the author's full name, or the makers' collective name.
+    //: %1 is the author's full name, as the packager gives it, or "Аноним"
+    //: (Anonymous) when none is given.
     return tr("Автор программы %1").arg(name);
 }
 

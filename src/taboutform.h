@@ -63,11 +63,17 @@ public:
 
     const TSayingsRotation &sayings() const { return Sayings; }
 
+    // For tests: the addresses the links show instead of the build's
+    // (PETLYANKA_URL1, PETLYANKA_URL2), so that one build can lay the window
+    // out for short and long ones. Only before the controls exist.
+    void SetAddresses(const QString &first, const QString &second);
+
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void ShowSaying(int WordsNum);
+    void PlaceAddresses();
 
     TSayingsRotation Sayings;
     TModuleHandle module_;
@@ -75,4 +81,6 @@ private:
     // read, and Label1 keeps its design caption.
     QString versionLine_;
     ErrorReporter reportError_;
+    // Label5's and Label7's captions.
+    QString addresses_[2];
 };

@@ -11,13 +11,18 @@
 #include "urlcatcher.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QtTest>
 
+#include <algorithm>
 #include <numeric>
 
 using namespace Qt::StringLiterals;
@@ -50,9 +55,62 @@ QString saying(int index)
     return Saying(index);
 }
 
-// The design's, a line taller for the second address and one more for the
-// longest saying.
-constexpr QSize DesignSize(426, 363);
+// The design's client area, for addresses that fit side by side.
+constexpr QSize DesignSize(426, 330);
+// The design's pitch between two rows of labels: the row the second address
+// takes of its own when the two do not fit side by side.
+constexpr int AddressRow = 24;
+
+// An address as wide as `pixels` at least, in the font the labels use.
+QString addressOfWidth(int pixels)
+{
+    const QFontMetrics metrics(QApplication::font("QLabel"));
+    QString address = u"https://example.org/"_s;
+    while (metrics.horizontalAdvance(address) < pixels)
+        address += u'a';
+    return address;
+}
+
+// Credit addresses for the window's layout. The first has 112 pixels before
+// the second starts at 160, the second 266 before the window's edge, and
+// 378 on a row of its own. Fonts differ between systems (the game's 9-point
+// sans gives "https://petlyanka.github.io/" 164 pixels here, Wine's 211),
+// so the widths in the comments are Linux's, each far from a limit.
+struct Addresses
+{
+    const char *tag;
+    QString first, second;
+    bool sideBySide;
+};
+
+const QList<Addresses> &addressCases()
+{
+    static const QList<Addresses> cases{
+        // About 70 and 105 pixels.
+        {"short", u"https://qt.io"_s, u"https://cmake.org"_s, true},
+        // The game's defaults (docs/install.md): the first, about 165
+        // pixels, runs into the second.
+        {"the defaults", u"https://petlyanka.github.io/"_s, u"https://github.com/petlyanka/petlyanka"_s, false},
+        {"long first", u"https://petlyanka.github.io/"_s, u"https://cmake.org"_s, false},
+        // Out of the window beside the first, inside it on a row of its
+        // own: halfway between 266 and 378 pixels in whatever font runs.
+        {"long second", u"https://qt.io"_s, addressOfWidth((266 + 378) / 2), false},
+    };
+    return cases;
+}
+
+void addAddressColumns()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("sideBySide");
+}
+
+void addAddressRows()
+{
+    for (const Addresses &a : addressCases())
+        QTest::newRow(a.tag) << a.first << a.second << a.sideBySide;
+}
 
 int drawnSoFar(const TAboutForm &form)
 {
@@ -84,13 +142,17 @@ private Q_SLOTS:
     void versionFailure();
     void versionFailureShowsMessageBox();
 
+    void windowAsDesigned_data();
     void windowAsDesigned();
     void controlsAsDesigned_data();
     void controlsAsDesigned();
+    void builtAddressesShown();
     void tabOrder();
     void creditLine_data();
     void creditLine();
+    void everythingFits_data();
     void everythingFits();
+    void sayingsReadWholeByScrolling();
     void screenReaderNames();
     void englishShowsNoRussian();
     void qtTextsFollowTheLanguage();
@@ -228,26 +290,40 @@ void TestAboutForm::versionFailureShowsMessageBox()
     QCOMPARE(form.Label1->text(), designCaption());
 }
 
+void TestAboutForm::windowAsDesigned_data()
+{
+    addAddressColumns();
+    addAddressRows();
+}
+
 void TestAboutForm::windowAsDesigned()
 {
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, sideBySide);
+    // The second address's own row makes the window that much taller.
+    const QSize size = sideBySide ? DesignSize : DesignSize + QSize(0, AddressRow);
+
     TAboutForm form(nullptr, ThisModule(), recorder());
+    form.SetAddresses(first, second);
     form.CreateControls();
     QCOMPARE(form.windowTitle(), translated("О программе"));
     QCOMPARE(form.pos(), QPoint(409, 207));
-    QCOMPARE(form.size(), DesignSize);
-    QCOMPARE(form.minimumSize(), DesignSize);
-    QCOMPARE(form.maximumSize(), DesignSize);
+    QCOMPARE(form.size(), size);
+    QCOMPARE(form.minimumSize(), size);
+    QCOMPARE(form.maximumSize(), size);
     const Qt::WindowFlags flags = form.windowFlags();
     QVERIFY(flags & Qt::CustomizeWindowHint);
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
                        | Qt::WindowContextHelpButtonHint)));
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     form.show();
-    QCOMPARE(form.size(), DesignSize);
+    QCOMPARE(form.size(), size);
 }
 
 void TestAboutForm::controlsAsDesigned_data()
 {
+    addAddressColumns();
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
     // Labels take the size of their text; for them only the place counts.
@@ -255,24 +331,45 @@ void TestAboutForm::controlsAsDesigned_data()
     QTest::addColumn<QString>("caption"); // empty: checked elsewhere
     QTest::addColumn<int>("fontPixels");  // 0: the default font
 
-    QTest::newRow("Label1") << u"Label1"_s << QRect(48, 18, 146, 15) << true << QString() << 0;
-    QTest::newRow("Label3") << u"Label3"_s << QRect(48, 40, 273, 15) << true
-                            << TAboutForm::CreditLine(AuthorName) << 0;
-    QTest::newRow("Label2") << u"Label2"_s << QRect(50, 64, 35, 15) << true << translated("2021 г.") << 0;
-    QTest::newRow("Label5") << u"Label5"_s << QRect(48, 88, 91, 15) << true << QString::fromUtf8(Url1) << 0;
-    // The second address has a line of its own: the game's two are too long
-    // for one.
-    QTest::newRow("Label7") << u"Label7"_s << QRect(48, 106, 124, 15) << true << QString::fromUtf8(Url2) << 0;
-    QTest::newRow("Label6") << u"Label6"_s << QRect(47, 130, 86, 15) << true << translated("Мудрые мысли") << 0;
-    // One line taller than the design's, so the longest saying shows whole.
-    QTest::newRow("PrevBtn") << u"PrevBtn"_s << QRect(24, 157, 24, 118) << false << u"<"_s << 20;
-    QTest::newRow("Memo1") << u"Memo1"_s << QRect(48, 157, 330, 118) << false << QString() << 0;
-    QTest::newRow("NextBtn") << u"NextBtn"_s << QRect(376, 157, 24, 118) << false << u">"_s << 20;
-    QTest::newRow("BitBtn1") << u"BitBtn1"_s << QRect(88, 297, 243, 30) << false << QString() << 0;
+    struct Control
+    {
+        const char *name;
+        QRect design;   // addresses side by side
+        QRect ownRow;   // the second address on a row of its own
+        bool sizedToText;
+        QString caption;
+        int fontPixels;
+    };
+    const QList<Control> controls{
+        {"Label1", {48, 18, 146, 15}, {48, 18, 146, 15}, true, {}, 0},
+        {"Label3", {48, 40, 273, 15}, {48, 40, 273, 15}, true, TAboutForm::CreditLine(AuthorName), 0},
+        {"Label2", {50, 64, 35, 15}, {50, 64, 35, 15}, true, translated("2021 г."), 0},
+        {"Label5", {48, 88, 91, 15}, {48, 88, 91, 15}, true, {}, 0},
+        {"Label7", {160, 88, 124, 15}, {48, 112, 124, 15}, true, {}, 0},
+        {"Label6", {47, 112, 86, 15}, {47, 136, 86, 15}, true, translated("Мудрые мысли"), 0},
+        {"PrevBtn", {24, 139, 24, 103}, {24, 163, 24, 103}, false, u"<"_s, 20},
+        {"Memo1", {48, 139, 330, 103}, {48, 163, 330, 103}, false, {}, 0},
+        {"NextBtn", {376, 139, 24, 103}, {376, 163, 24, 103}, false, u">"_s, 20},
+        {"BitBtn1", {88, 264, 243, 30}, {88, 288, 243, 30}, false, {}, 0},
+    };
+    for (const Addresses &a : addressCases()) {
+        for (const Control &c : controls) {
+            QString caption = c.caption;
+            if (c.name == "Label5"_L1)
+                caption = a.first;
+            else if (c.name == "Label7"_L1)
+                caption = a.second;
+            QTest::addRow("%s: %s", a.tag, c.name)
+                << a.first << a.second << a.sideBySide << QString::fromLatin1(c.name)
+                << (a.sideBySide ? c.design : c.ownRow) << c.sizedToText << caption << c.fontPixels;
+        }
+    }
 }
 
 void TestAboutForm::controlsAsDesigned()
 {
+    QFETCH(QString, first);
+    QFETCH(QString, second);
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     QFETCH(bool, sizedToText);
@@ -280,6 +377,7 @@ void TestAboutForm::controlsAsDesigned()
     QFETCH(int, fontPixels);
 
     TAboutForm form(nullptr, ThisModule(), recorder());
+    form.SetAddresses(first, second);
     form.show();
     auto *control = form.findChild<QWidget *>(name);
     QVERIFY(control);
@@ -304,8 +402,8 @@ void TestAboutForm::creditLine_data()
 {
     QTest::addColumn<QByteArray>("author"); // as PETLYANKA_AUTHOR gives it
     QTest::addColumn<QString>("name");      // as the credit line shows it
-    // The build's default is the game's own name, shown in the game's language.
-    QTest::newRow("built-in") << QByteArray(DEFAULT_AUTHOR) << translated("Команда Петлянки");
+    // The build's default is a word of the game's own, shown in its language.
+    QTest::newRow("built-in") << QByteArray(DEFAULT_AUTHOR) << translated("Аноним");
     // A packager's name is theirs, in any language.
     QTest::newRow("Cyrillic") << QByteArray("Иван Петров") << u"Иван Петров"_s;
     QTest::newRow("Latin") << QByteArray("Jane Doe") << u"Jane Doe"_s;
@@ -319,14 +417,42 @@ void TestAboutForm::creditLine()
     const QString line = TAboutForm::CreditLine(author.constData());
     QCOMPARE(line, translated("Автор программы %1").arg(name));
     if (GameLanguage() == u"ru"_s && QTest::currentDataTag() == "built-in"_ba)
-        QCOMPARE(line, u"Автор программы Команда Петлянки"_s);
+        QCOMPARE(line, u"Автор программы Аноним"_s);
+    if (GameLanguage() == u"en"_s && QTest::currentDataTag() == "built-in"_ba)
+        QCOMPARE(line, u"Written by Anonymous"_s);
+}
+
+void TestAboutForm::builtAddressesShown()
+{
+    // The build's own addresses, without the tests' seam.
+    TAboutForm form(nullptr, ThisModule(), recorder());
+    form.show();
+    QCOMPARE(form.Label5->text(), QString::fromUtf8(Url1));
+    QCOMPARE(form.Label7->text(), QString::fromUtf8(Url2));
+    // Laid out as the same addresses are in controlsAsDesigned.
+    for (const Addresses &a : addressCases()) {
+        if (a.first == form.Label5->text() && a.second == form.Label7->text()) {
+            QCOMPARE(form.Label7->pos(), a.sideBySide ? QPoint(160, 88) : QPoint(48, 88 + AddressRow));
+            return;
+        }
+    }
+    QSKIP("a packager's addresses: laid out by the rule controlsAsDesigned pins");
+}
+
+void TestAboutForm::everythingFits_data()
+{
+    addAddressColumns();
+    addAddressRows();
 }
 
 // Nothing the window shows is cut or overlaps another text, at the scale and
-// in the language of this run; every saying shows whole, without scrolling.
+// in the language of this run, for addresses short and long.
 void TestAboutForm::everythingFits()
 {
+    QFETCH(QString, first);
+    QFETCH(QString, second);
     TAboutForm form(nullptr, ThisModule(), recorder());
+    form.SetAddresses(first, second);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QList<QLabel *> labels{form.Label1, form.Label2, form.Label3, form.Label5, form.Label6, form.Label7};
@@ -338,13 +464,108 @@ void TestAboutForm::everythingFits()
     }
     for (QPushButton *button : {form.BitBtn1, form.PrevBtn, form.NextBtn})
         QCOMPARE(fits::buttonCut(button), QString());
-    for (int i = 0; i < WordsCount; ++i) {
-        form.Memo1->setPlainText(saying(i));
+}
+
+// Every saying can be read whole in the sayings box, at the scale and in the
+// language of this run: scrolling through it shows each of its lines whole
+// at some point, and no line is wider than the box. Each saying, shown by
+// ">" or "<", starts at its first line, wherever the last one was scrolled.
+void TestAboutForm::sayingsReadWholeByScrolling()
+{
+    TAboutForm form(nullptr, ThisModule(), recorder());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QPlainTextEdit *const memo = form.Memo1;
+    QScrollBar *const bar = memo->verticalScrollBar();
+    QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QVERIFY(bar->isVisible());
+    const int room = memo->viewport()->width() - 2 * int(memo->document()->documentMargin());
+
+    // Each line of the shown saying, by its first character.
+    struct Line
+    {
+        int position;
+        qreal width;
+    };
+    const auto lines = [memo] {
+        QList<Line> found;
+        for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next())
+            for (int i = 0; i < block.layout()->lineCount(); ++i) {
+                const QTextLine line = block.layout()->lineAt(i);
+                found.append({block.position() + line.textStart(), line.naturalTextWidth()});
+            }
+        return found;
+    };
+    // A line lies whole inside the box's visible part.
+    const auto wholeInView = [memo](int position) {
+        QTextCursor cursor(memo->document());
+        cursor.setPosition(position);
+        const QRect r = memo->cursorRect(cursor);
+        return r.top() >= 0 && r.top() + r.height() <= memo->viewport()->height();
+    };
+    const auto startsAtTop = [&](const char *how) {
         QCoreApplication::processEvents();
-        const QScrollBar *bar = form.Memo1->verticalScrollBar();
-        QVERIFY2(bar->maximum() == 0, qPrintable(u"saying %1 needs %2 more lines than the %3 shown: %4"_s
-                                                     .arg(i).arg(bar->maximum()).arg(bar->pageStep()).arg(saying(i))));
+        const QString where = u"%1, saying %2"_s.arg(QLatin1String(how)).arg(form.sayings().current());
+        QVERIFY2(bar->value() == 0, qPrintable(where + u": scrolled to "_s + QString::number(bar->value())));
+        QVERIFY2(wholeInView(0), qPrintable(where + u": its first line is not shown whole"_s));
+    };
+
+    // How far each saying of the history scrolls.
+    std::vector<int> scrollRange;
+    for (int shown = 0; shown < WordsCount; ++shown) {
+        if (shown > 0)
+            QTest::mouseClick(form.NextBtn, Qt::LeftButton);
+        startsAtTop(shown ? "after >" : "on opening");
+        if (QTest::currentTestFailed())
+            return;
+        const QList<Line> all = lines();
+        QVERIFY(!all.isEmpty());
+        QSet<int> seen;
+        for (int value = bar->minimum(); value <= bar->maximum(); ++value) {
+            bar->setValue(value);
+            QCoreApplication::processEvents();
+            for (const Line &line : all)
+                if (wholeInView(line.position))
+                    seen.insert(line.position);
+        }
+        scrollRange.push_back(bar->maximum());
+        for (const Line &line : all) {
+            const QString where = u"saying %1, the line at %2"_s.arg(form.sayings().current()).arg(line.position);
+            QVERIFY2(seen.contains(line.position), qPrintable(where + u": never shown whole"_s));
+            QVERIFY2(line.width <= room, qPrintable(where + u": %1 pixels wide in %2"_s.arg(line.width).arg(room)));
+        }
     }
+
+    // Some Russian sayings (26 the longest) are longer than the box, which
+    // is why it has a scroll bar; in English all fit.
+    const auto longest = std::max_element(scrollRange.begin(), scrollRange.end());
+    if (GameLanguage() == u"ru"_s)
+        QVERIFY2(*longest > 0, "no saying needed the scroll bar: the box is taller than designed?");
+    // Back to the saying that scrolls furthest, then away from it, scrolled
+    // to its end, with either button: the next one starts at its top.
+    const int target = int(longest - scrollRange.begin());
+    while (form.sayings().historyPointer() > target) {
+        QTest::mouseClick(form.PrevBtn, Qt::LeftButton);
+        startsAtTop("after <");
+    }
+    if (target + 1 < WordsCount) {
+        bar->setValue(bar->maximum());
+        QTest::mouseClick(form.NextBtn, Qt::LeftButton);
+        startsAtTop("after > from a scrolled saying");
+        QTest::mouseClick(form.PrevBtn, Qt::LeftButton);
+        startsAtTop("after <");
+    }
+    if (target > 0) {
+        bar->setValue(bar->maximum());
+        QTest::mouseClick(form.PrevBtn, Qt::LeftButton);
+        startsAtTop("after < from a scrolled saying");
+    }
+    // A new opening, the last one left scrolled.
+    QTest::mouseClick(form.NextBtn, Qt::LeftButton);
+    bar->setValue(bar->maximum());
+    form.hide();
+    form.show();
+    startsAtTop("on a new opening");
 }
 
 // What a screen reader reads out is what the player sees, in the same
@@ -417,7 +638,13 @@ void TestAboutForm::qtTextsFollowTheLanguage()
     if (GameLanguage() == u"en"_s) {
         QCOMPARE(cancel, u"Cancel"_s);
     } else {
-        if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + u"/qtbase_ru.qm"_s))
+        // A Qt linked into the program (the Windows build) has no folder of
+        // translations on a player's machine, so the program carries its own
+        // copy of Qt's Russian words and must use it. A shared Qt has its
+        // folder, which may lack them.
+        if (CARRIES_QT_TRANSLATION)
+            QVERIFY(QFile::exists(u":/i18n/qtbase_ru.qm"_s));
+        else if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + u"/qtbase_ru.qm"_s))
             QSKIP("Qt's Russian translation is not installed (Debian: qt6-translations-l10n)");
         static const QRegularExpression cyrillic(u"\\p{Cyrillic}"_s);
         QVERIFY2(cancel.contains(cyrillic), qPrintable(cancel));

@@ -13,6 +13,8 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <cstdio>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -22,6 +24,7 @@ struct Message
     QString context;
     QString source;
     QString comment; // the disambiguation, part of a string's identity
+    QString extraComment; // the note for translators, from the source's //: comment
     QString translation;
     QString type;    // "unfinished", "vanished", "obsolete", or empty when done
 
@@ -57,11 +60,13 @@ QList<Message> readTs(const QString &path, QString *error)
         } else if (name == u"name") {
             context = xml.readElementText();
         } else if (name == u"message") {
-            message = Message{context, {}, {}, {}, {}};
+            message = Message{context, {}, {}, {}, {}, {}};
         } else if (name == u"source") {
             message.source = xml.readElementText();
         } else if (name == u"comment") {
             message.comment = xml.readElementText();
+        } else if (name == u"extracomment") {
+            message.extraComment = xml.readElementText();
         } else if (name == u"translation") {
             message.type = xml.attributes().value(u"type"_s).toString();
             message.translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
@@ -116,7 +121,8 @@ private Q_SLOTS:
     }
 
     // lupdate, as `update_translations` runs it, on the same sources, into a
-    // scratch file: the strings it finds must be those of the .ts file.
+    // scratch file: the strings it finds must be those of the .ts file, each
+    // with the note for translators its source gives it now.
     void tsMatchesTheSources()
     {
         QTemporaryDir scratch;
@@ -133,19 +139,24 @@ private Q_SLOTS:
         const QList<Message> found = readTs(fresh, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error + u'\n' + output));
 
-        QMap<QString, QString> inSources, inTs;
+        QMap<QString, const Message *> inSources, inTs;
         for (const Message &m : found)
-            inSources.insert(m.key(), m.name());
+            inSources.insert(m.key(), &m);
         for (const Message &m : english)
             if (m.type != u"vanished" && m.type != u"obsolete")
-                inTs.insert(m.key(), m.name());
+                inTs.insert(m.key(), &m);
         QStringList report;
-        for (auto it = inSources.cbegin(); it != inSources.cend(); ++it)
-            if (!inTs.contains(it.key()))
-                report.append(u"  in the sources, not in the .ts file: "_s + it.value());
+        for (auto it = inSources.cbegin(); it != inSources.cend(); ++it) {
+            const Message *ts = inTs.value(it.key());
+            if (!ts)
+                report.append(u"  in the sources, not in the .ts file: "_s + it.value()->name());
+            else if (ts->extraComment != it.value()->extraComment)
+                report.append(u"  the note for translators differs: "_s + it.value()->name() + u"\n    sources: "_s
+                              + it.value()->extraComment + u"\n    .ts file: "_s + ts->extraComment);
+        }
         for (auto it = inTs.cbegin(); it != inTs.cend(); ++it)
             if (!inSources.contains(it.key()))
-                report.append(u"  in the .ts file, no longer in the sources: "_s + it.value());
+                report.append(u"  in the .ts file, no longer in the sources: "_s + it.value()->name());
         if (!report.isEmpty())
             report.prepend(tsFile(u"en"_s) + u" does not match the sources; "
                            "`cmake --build <build dir> --target update_translations` updates it:"_s);
@@ -190,8 +201,10 @@ private Q_SLOTS:
         QTest::newRow("Russian in Ukraine") << QStringList{u"ru-UA"_s, u"ru-Cyrl-UA"_s} << u"ru"_s;
         QTest::newRow("neither: German") << QStringList{u"de-DE"_s, u"de-Latn-DE"_s, u"de"_s} << u"en"_s;
         QTest::newRow("neither: Ukrainian") << QStringList{u"uk-UA"_s, u"uk-Cyrl-UA"_s, u"uk"_s} << u"en"_s;
-        QTest::newRow("no locale (C)") << QStringList{u"C"_s} << u"en"_s;
-        QTest::newRow("nothing") << QStringList{} << u"en"_s;
+        // No language asked for: the game's own.
+        QTest::newRow("no locale (C)") << QStringList{u"C"_s} << u"ru"_s;
+        QTest::newRow("nothing") << QStringList{} << u"ru"_s;
+        QTest::newRow("C, then German") << QStringList{u"C"_s, u"de"_s, u"de-Latn-DE"_s, u"de-DE"_s} << u"en"_s;
         QTest::newRow("Windows: Russian, then English") << QStringList{u"ru-RU"_s, u"en-US"_s} << u"ru"_s;
     }
     void languageChoice()
@@ -200,7 +213,57 @@ private Q_SLOTS:
         QFETCH(QString, language);
         QCOMPARE(ChooseLanguage(uiLanguages), language);
     }
+
+    // The language a run gets from its environment, as Qt reads the
+    // locale: this program run again with only the variables given.
+    void languageFromEnvironment_data()
+    {
+        QTest::addColumn<QStringList>("variables");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("none set") << QStringList{} << u"ru"_s;
+        QTest::newRow("all empty") << QStringList{u"LANGUAGE="_s, u"LC_ALL="_s, u"LC_MESSAGES="_s, u"LANG="_s}
+                                   << u"ru"_s;
+        QTest::newRow("LANG=C") << QStringList{u"LANG=C"_s} << u"ru"_s;
+        QTest::newRow("LANG=C.UTF-8") << QStringList{u"LANG=C.UTF-8"_s} << u"ru"_s;
+        QTest::newRow("LC_ALL=POSIX") << QStringList{u"LC_ALL=POSIX"_s, u"LANG=de_DE.UTF-8"_s} << u"ru"_s;
+        QTest::newRow("LC_MESSAGES=C") << QStringList{u"LC_MESSAGES=C"_s} << u"ru"_s;
+        QTest::newRow("LANG=ru_RU.UTF-8") << QStringList{u"LANG=ru_RU.UTF-8"_s} << u"ru"_s;
+        QTest::newRow("LANG=en_US.UTF-8") << QStringList{u"LANG=en_US.UTF-8"_s} << u"en"_s;
+        QTest::newRow("LANG=de_DE.UTF-8") << QStringList{u"LANG=de_DE.UTF-8"_s} << u"en"_s;
+        QTest::newRow("LC_MESSAGES=fr_FR.UTF-8") << QStringList{u"LC_MESSAGES=fr_FR.UTF-8"_s} << u"en"_s;
+        QTest::newRow("LANGUAGE=de, LANG=C") << QStringList{u"LANGUAGE=de"_s, u"LANG=C"_s} << u"en"_s;
+        QTest::newRow("LANGUAGE=ru, LANG=C") << QStringList{u"LANGUAGE=ru"_s, u"LANG=C"_s} << u"ru"_s;
+    }
+    void languageFromEnvironment()
+    {
+        QFETCH(QStringList, variables);
+        QFETCH(QString, language);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+            environment.remove(QString::fromLatin1(name));
+        for (const QString &variable : variables)
+            environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+        environment.insert(u"PETLYANKA_PRINT_LANGUAGE"_s, u"1"_s);
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY2(child.waitForFinished(30000), qPrintable(child.errorString()));
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(QString::fromLatin1(child.readAllStandardOutput()), language);
+    }
 };
 
-QTEST_GUILESS_MAIN(TestTranslations)
+// Run with PETLYANKA_PRINT_LANGUAGE set, the program only prints the
+// language its environment chooses (languageFromEnvironment).
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("PETLYANKA_PRINT_LANGUAGE")) {
+        std::fputs(qPrintable(GameLanguage()), stdout);
+        return 0;
+    }
+    TestTranslations test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_translations.moc"

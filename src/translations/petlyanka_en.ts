@@ -10,7 +10,7 @@
     </message>
     <message>
         <source>Мудр ли и разумен кто из вас, докажи это на самом деле добрым поведением с мудрою кротостью. Но если в вашем сердце вы имеете горькую зависть и сварливость, то не хвалитесь и не лгите на истину.</source>
-        <translation>If any of you is wise and understanding, let him prove it in deed, by good conduct with the meekness of wisdom. But if you have bitter envy and contention in your heart, do not boast and do not lie against the truth.</translation>
+        <translation>If any of you is wise and understanding, let him prove it in deed, by good conduct with the meekness of wisdom. But if you have bitter envy and contention in your hearts, do not boast and do not lie against the truth.</translation>
     </message>
     <message>
         <source>Мудрость, сходящая свыше, во-первых, чиста, потом мирна, скромна, послушлива, полна милосердия и добрых плодов, беспристрастна и нелицемерна.</source>
@@ -19,7 +19,7 @@
     <message>
         <source>Мудрость разумного – знание пути своего, глупость же безрассудных – заблуждение.</source>
         <translatorcomment>заблуждение is both an error and a wandering from the way; &quot;go astray&quot; keeps both, and the way.</translatorcomment>
-        <translation>The wisdom of the prudent – to know his own way; the folly of the senseless – to go astray.</translation>
+        <translation>The wisdom of the prudent is to know his own way, but the folly of the senseless is to go astray.</translation>
     </message>
     <message>
         <source>И увидел я, что преимущество мудрости перед глупостью такое же, как преимущество света перед тьмою</source>
@@ -28,7 +28,7 @@
     <message>
         <source>Мудрый сердцем принимает заповеди, а глупый устами преткнётся.</source>
         <translatorcomment>глупый устами, &quot;foolish of lips&quot;, said plainly.</translatorcomment>
-        <translation>The wise in heart accepts commandments, but the one whose lips are foolish will stumble.</translation>
+        <translation>The wise in heart will receive commandments, but a babbling fool will stumble.</translation>
     </message>
     <message>
         <source>Если кто желает большой опытности, мудрость знает давнопрошедшее и угадывает будущее, знает тонкости слов и разрешение загадок, предузнает знамения и чудеса и последствия лет и времен.</source>
@@ -43,16 +43,16 @@
     <message>
         <source>Приобретай мудрость, приобретай разум; не забывай этого, и не уклоняйся от слов уст моих. Не оставляй её, и она будет охранять тебя; люби её, и она будет оберегать тебя. Главное – мудрость: приобретай мудрость, и всем имением твоим приобретай разум.</source>
         <translatorcomment>приобретай (acquire) is repeated four times; &quot;get&quot; carries the repetition.</translatorcomment>
-        <translation>Get wisdom, get understanding; do not forget it, and do not turn away from the words of my mouth. Do not forsake her, and she will keep you; love her, and she will guard you. Wisdom comes first: get wisdom, and with all you own, get understanding.</translation>
+        <translation>Get wisdom, get understanding; do not forget it, and do not turn away from the words of my mouth. Do not forsake her, and she will keep you; love her, and she will guard you. Wisdom is the principal thing: get wisdom, and though it cost all you have, get understanding.</translation>
     </message>
     <message>
         <source>Мудрость лучше жемчуга, и ничто из желаемого не сравнится с нею.</source>
         <translatorcomment>Pearls, as the Russian has it; English Bibles often say rubies.</translatorcomment>
-        <translation>Wisdom is better than pearls, and nothing one may desire compares with her.</translation>
+        <translation>Wisdom is better than pearls, and nothing you desire can compare with her.</translation>
     </message>
     <message>
         <source>Придёт гордость, придёт и посрамление; но со смиренными – мудрость.</source>
-        <translation>Pride comes, and disgrace comes with it; but with the humble – wisdom.</translation>
+        <translation>When pride comes, then comes disgrace; but with the humble is wisdom.</translation>
     </message>
     <message>
         <source>Человек, любящий мудрость, радует отца своего; а кто знается с блудницами, тот расточает имение.</source>
@@ -71,7 +71,7 @@
     </message>
     <message>
         <source>Послушает мудрый – и умножит познания, и разумный найдет мудрые советы; чтобы разуметь притчу и замысловатую речь, слова мудрецов и загадки их.</source>
-        <translation>A wise man will hear – and increase in learning, and a man of understanding will find wise counsel; to understand a parable and a subtle saying, the words of the wise and their riddles.</translation>
+        <translation>A wise man will hear and increase in learning, and a man of understanding will find wise counsel, to understand a parable and a subtle saying, the words of the wise and their riddles.</translation>
     </message>
     <message>
         <source>Внимай мудрости, и приклони ухо твоё к разуму, чтобы соблюсти рассудительность и чтобы уста твои сохранили знание.</source>
@@ -80,15 +80,15 @@
     <message>
         <source>Лучше знание, нежели отборное золото; потому что мудрость лучше жемчуга, и ничто из желаемого не сравнится с нею.</source>
         <translatorcomment>The second half repeats saying 9 word for word, and so does the English.</translatorcomment>
-        <translation>Knowledge is better than choice gold; for wisdom is better than pearls, and nothing one may desire compares with her.</translation>
+        <translation>Knowledge is better than choice gold; for wisdom is better than pearls, and nothing you desire can compare with her.</translation>
     </message>
     <message>
         <source>Дай наставление мудрому, и он будет ещё мудрее; научи правдивого, и он приумножит знание.</source>
-        <translation>Give instruction to a wise man, and he will be wiser still; teach a truthful man, and he will increase in knowledge.</translation>
+        <translation>Give instruction to a wise man, and he will be wiser still; teach a righteous man, and he will increase in knowledge.</translation>
     </message>
     <message>
         <source>Мудрые сберегают знание, но уста глупого – близкая погибель.</source>
-        <translation>The wise store up knowledge, but the mouth of a fool – ruin close at hand.</translation>
+        <translation>The wise store up knowledge, but the mouth of a fool is ruin near at hand.</translation>
     </message>
     <message>
         <source>Уста мудрых распространяют знание</source>
@@ -106,12 +106,12 @@
     <message>
         <source>И не есть мудрость знание худого.</source>
         <translatorcomment>&quot;не есть&quot; is bookish, old Russian; its archaic word order cannot carry over, so the sense is said plainly.</translatorcomment>
-        <translation>And knowing what is evil is not wisdom.</translation>
+        <translation>Nor is the knowledge of evil wisdom.</translation>
     </message>
     <message>
         <source>Знание мудрого увеличивается подобно наводнению, и совет его,- как источник жизни.</source>
         <translatorcomment>The Russian comma-and-hyphen &quot;,-&quot; is an old typewriter dash; English uses no dash here.</translatorcomment>
-        <translation>The knowledge of the wise grows like a flood, and his counsel is like a spring of life.</translation>
+        <translation>The knowledge of a wise man grows like a flood, and his counsel is like a fountain of life.</translation>
     </message>
     <message>
         <source>Познал я, что нет для них ничего лучшего, как веселиться и делать доброе в жизни своей.</source>
@@ -150,7 +150,7 @@
     </message>
     <message>
         <source>Кто стремится к добру, тот ищет благоволения; а кто ищет зла, к тому оно и приходит.</source>
-        <translation>He who strives for good seeks favour; but he who seeks evil, to him it comes.</translation>
+        <translation>He who strives for good seeks favour; but evil comes to him who seeks it.</translation>
     </message>
 </context>
 <context>
@@ -190,14 +190,13 @@
     </message>
     <message>
         <source>Автор программы %1</source>
-        <extracomment>%1 is the author&apos;s full name, or the team&apos;s when none is named.</extracomment>
+        <extracomment>%1 is the author&apos;s full name, as the packager gives it, or &quot;Аноним&quot; (Anonymous) when none is given.</extracomment>
         <translation>Written by %1</translation>
     </message>
     <message>
-        <source>Команда Петлянки</source>
-        <extracomment>The author named when the build names nobody: the game&apos;s makers, as a collective, not a person. Read after &quot;Автор программы &quot;.</extracomment>
-        <translatorcomment>Lower-case &quot;the&quot;: it is read after &quot;Written by &quot;.</translatorcomment>
-        <translation>the Petlyanka team</translation>
+        <source>Аноним</source>
+        <extracomment>The author named when the build names nobody: &quot;Anonymous&quot;, as a work without a named author is credited, not a person&apos;s name. Read after &quot;Автор программы &quot; as its apposition, so it stays one singular noun.</extracomment>
+        <translation>Anonymous</translation>
     </message>
     <message>
         <source>Не удалось прочитать версию программы:

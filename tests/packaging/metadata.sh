@@ -14,10 +14,16 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 desktop="$src/packaging/linux/$id.desktop.in"
 [ -f "$desktop" ] || fail "no desktop entry $id.desktop"
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry's icon is not $id"
-grep -qx "Name=Петлянка" "$desktop" || fail "the desktop entry's name is not Петлянка"
-grep -qx "Name\\[en\\]=Petlyanka" "$desktop" || fail "the desktop entry has no English name"
+# A menu in a language the game does not speak shows the Latin name, as the
+# game then speaks English; Russian menus show the Russian one. The metainfo
+# names it the same way.
+grep -qx "Name=Petlyanka" "$desktop" || fail "the desktop entry's name is not Petlyanka"
+grep -qx "Name\\[ru\\]=Петлянка" "$desktop" || fail "the desktop entry has no Russian name Петлянка"
+[ "$(grep -c '^Name' "$desktop")" = 2 ] || fail "the desktop entry names the game in more than English and Russian"
 
 xpath() { xmllint --xpath "$1" "$metainfo"; }
+[ "$(xpath 'string(/component/name[not(@xml:lang)])')" = Petlyanka ] || fail "the metainfo's name is not Petlyanka"
+[ "$(xpath "string(/component/name[@xml:lang='ru'])")" = Петлянка ] || fail "the metainfo's Russian name is not Петлянка"
 [ "$(xpath 'string(/component/id)')" = "$id" ] || fail "the metainfo id is not $id"
 [ "$(xpath 'string(/component/launchable[@type="desktop-id"])')" = "$id.desktop" ] ||
   fail "the metainfo does not launch $id.desktop"
