@@ -6,8 +6,8 @@
 // - the face is Tahoma, Windows' interface font (else Latin falls back to a
 //   serif face);
 // - the bold glyph carries at least 10 % more ink than the regular one
-//   (Wine's own Tahoma Bold is bold only in its bitmaps of up to 13 pixels;
-//   its outlines, drawn above that, have the regular weight);
+//   (Wine's own Tahoma Bold is bold only where GDI draws it from its bitmaps,
+//   up to 13 pixels; its outlines, drawn above that, have the regular weight);
 // - no ink lies outside the box, which Qt would cut off.
 // Prints one line per text; exits 1 when any check fails.
 #include <windows.h>
