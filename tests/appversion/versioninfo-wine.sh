@@ -11,7 +11,8 @@
 #   nothing the loads took is left held.
 set -u -o pipefail
 wine=$1 wineserver=$2 prefix=$3 build=$4 dump=$5 block=$6
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko, and no menu builder (it writes into the home folder).
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 # Wine's services start with the first program and stop with the last;
 # a server kept alive keeps them for the next program, which then starts
 # in a tenth of the time. It is this prefix's server only, ended on the

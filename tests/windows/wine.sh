@@ -8,8 +8,10 @@
 # programs holds the prefix alone (CTest's lock "wine_prefix").
 
 export WINEDEBUG=-all
-# Never offer to install Mono or Gecko.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# Never offer to install Mono or Gecko; and no menu builder, which would
+# write Linux menu entries and icons for what the installer adds to the
+# Start menu into the home folder, and remove none on uninstalling.
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 # Russian, as the game's players see it: Wine takes Windows' user and
 # display language from the C library's locale, which must exist, so the
 # build compiles ru_RU.UTF-8 into LOCPATH. LANGUAGE would come first for
