@@ -3,12 +3,44 @@
 #include <QObject>
 #include <QTimer>
 
-class TManualClock;
+class TFrameTimer;
+
+// A clock other than the real monotonic one for the animations: a test
+// installs one and moves it by hand. Frame timers made while it is installed
+// run on it, and it fires their deadlines itself (TFrameTimer::IsWaiting,
+// DueNs, Fire). At most one is installed at a time.
+class TFrameClock
+{
+public:
+    // The clock new frame timers run on; null for the real one.
+    static TFrameClock *Installed() { return installed_; }
+
+    virtual qint64 NowNs() const = 0;
+
+protected:
+    TFrameClock() = default;
+    virtual ~TFrameClock() = default;
+    TFrameClock(const TFrameClock &) = delete;
+    TFrameClock &operator=(const TFrameClock &) = delete;
+
+    // `clock` for the timers made from now on; null goes back to the real
+    // clock for them.
+    static void Install(TFrameClock *clock);
+
+private:
+    friend class TFrameTimer;
+
+    // A timer made on this clock, and its end.
+    virtual void Attach(TFrameTimer *timer) = 0;
+    virtual void Detach(TFrameTimer *timer) = 0;
+
+    static TFrameClock *installed_;
+};
 
 // The clock the game's animations run on: frames and pauses are deadlines on
 // it. The program runs on the real monotonic clock; a test installs a
-// TManualClock and advances it, and the frames due meanwhile follow at once,
-// in deadline order, with nobody waiting.
+// TFrameClock of its own and advances it, and the frames due meanwhile
+// follow at once, in deadline order, with nobody waiting.
 class TFrameTimer : public QObject
 {
     Q_OBJECT
@@ -32,20 +64,26 @@ public:
 
     bool IsActive() const { return active_; }
 
+    static constexpr qint64 NsPerMs = 1000000;
+
+    // For the TFrameClock the timer runs on, which fires its deadlines:
+    // whether one is awaited (started, not paused), when (ns on that clock),
+    // and its coming.
+    bool IsWaiting() const { return active_ && !paused_; }
+    qint64 DueNs() const { return due_; }
+    void Fire();
+    // Goes over to the real clock, the time left to the deadline kept. Its
+    // clock calls this once it is no longer installed.
+    void LeaveClock();
+
 Q_SIGNALS:
     void Timeout();
 
 private:
-    friend class TManualClock;
-
-    // Deadlines are kept in ns, the manual clock's time in whole ms.
-    static constexpr qint64 NsPerMs = 1000000;
-
     void Arm();
-    void Fire();
 
     QTimer timer_; // drives the deadlines on the real clock only
-    TManualClock *manual_ = nullptr;
+    TFrameClock *clock_ = nullptr;
     qint64 due_ = 0;  // ns
     qint64 left_ = 0; // ns
     qint64 interval_ = 0; // ns
