@@ -2,8 +2,8 @@
 
 #include "aboutcredits.h"
 #include "closeafterpaint.h"
+#include "language.h"
 #include "pixelfonts.h"
-#include "qttranslation.h"
 #include "random.h"
 #include "tversioninfo.h"
 
