@@ -19,7 +19,11 @@ int Random(int n)
 {
     if (n < 1)
         return 0;
-    // Lemire-free but unbiased: uniform_int_distribution rejects the tail.
+    // Unbiased: the distribution rejects the draws that would favour some
+    // values (libstdc++ does it by Lemire's method). The engine's sequence is
+    // fixed by the standard, but how a distribution turns it into 0 ... n - 1
+    // is each standard library's own: a seed gives the same paths only under
+    // the same library (libc++ or Microsoft's would give others).
     std::uniform_int_distribution<int> dist(0, n - 1);
     return dist(generator());
 }
