@@ -2,14 +2,6 @@
 
 #include <QElapsedTimer>
 
-TFrameClock *TFrameClock::installed_ = nullptr;
-
-void TFrameClock::Install(TFrameClock *clock)
-{
-    Q_ASSERT(!clock || !installed_);
-    installed_ = clock;
-}
-
 TFrameTimer::TFrameTimer(QObject *parent) : QObject(parent), clock_(TFrameClock::Installed())
 {
     timer_.setSingleShot(true);
