@@ -20,7 +20,7 @@ constexpr int PaintBandRows = 90;
 
 // On a Grayscale8 image an aliased QPainter stores a grey's level as is, so
 // painting in the grey of a code's number writes exactly that code.
-QColor codeColour(FieldCode code)
+QColor CodeColour(FieldCode code)
 {
     return QColor(code, code, code);
 }
@@ -35,9 +35,9 @@ bool Reaches(const TLine &line, int top, int bottom)
     return std::min(line.Y1, line.Y2) - reach <= bottom && std::max(line.Y1, line.Y2) + reach >= top;
 }
 
-void fillDisc(QPainter &p, QPointF centre, double radius, FieldCode code)
+void FillDisc(QPainter &p, QPointF centre, double radius, FieldCode code)
 {
-    p.setBrush(codeColour(code));
+    p.setBrush(CodeColour(code));
     p.drawEllipse(centre, radius, radius);
 }
 
@@ -54,16 +54,16 @@ void Field::PaintPrize(QPainter &p, const TLine &last, double prizeRatio)
     const double pen = std::max(last.Width, 1); // a zero-width pen still draws one pixel
     const QPointF centre(last.X2, last.Y2);
     p.setPen(Qt::NoPen);
-    fillDisc(p, centre, r + pen / 2, PathCode);
+    FillDisc(p, centre, r + pen / 2, PathCode);
     if (r - pen / 2 > 0)
-        fillDisc(p, centre, r - pen / 2, PrizeCode);
+        FillDisc(p, centre, r - pen / 2, PrizeCode);
 
     // From one pixel wide paths on, the disc above has no red pixel left.
     // Such a prize is grown as the smallest one that can be reached: two by
     // two red pixels on the segment's end, ringed by one pixel of path.
     if (last.Width < 2 && r >= last.Width) {
-        p.fillRect(QRect(last.X2 - 2, last.Y2 - 2, 4, 4), codeColour(PathCode));
-        p.fillRect(QRect(last.X2 - 1, last.Y2 - 1, 2, 2), codeColour(PrizeCode));
+        p.fillRect(QRect(last.X2 - 2, last.Y2 - 2, 4, 4), CodeColour(PathCode));
+        p.fillRect(QRect(last.X2 - 1, last.Y2 - 1, 2, 2), CodeColour(PrizeCode));
     }
 }
 
@@ -82,7 +82,7 @@ void Field::Paint(QSize size, const TLines &lines, double prizeRatio)
     {
         QPainter p(&image_);
         p.setRenderHint(QPainter::Antialiasing, false);
-        QPen pen(codeColour(PathCode));
+        QPen pen(CodeColour(PathCode));
         pen.setCapStyle(Qt::RoundCap);
         pen.setJoinStyle(Qt::RoundJoin);
         for (int top = 0; top < image_.height(); top += PaintBandRows) {

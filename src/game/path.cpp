@@ -16,7 +16,7 @@ struct Candidate
     int X1, Y1, X2, Y2;
 };
 
-Candidate drawCandidate(const TLines &lines, int n, const PathGeometry &g)
+Candidate DrawCandidate(const TLines &lines, int n, const PathGeometry &g)
 {
     Candidate c{};
     double alphaOldLine = 0.0;
@@ -53,7 +53,7 @@ Candidate drawCandidate(const TLines &lines, int n, const PathGeometry &g)
     return c;
 }
 
-bool insideMargin(const PathGeometry &g, int levelLineWidth, int x2, int y2)
+bool InsideMargin(const PathGeometry &g, int levelLineWidth, int x2, int y2)
 {
     const int h = levelLineWidth / 2;
     return h < x2 && x2 < g.GameBox.width() - h && h < y2 && y2 < g.GameBox.height() - h;
@@ -65,7 +65,7 @@ bool AcceptsEnd(const PathGeometry &geometry, int levelLineWidth, QPoint lastPoi
 {
     // 64-bit differences: LastPoint starts at -500 and coordinates are
     // arbitrary ints, which must not overflow in the subtraction.
-    return insideMargin(geometry, levelLineWidth, x2, y2)
+    return InsideMargin(geometry, levelLineWidth, x2, y2)
         && std::llabs(static_cast<long long>(x2) - lastPoint.x()) > MinPrizeMove
         && std::llabs(static_cast<long long>(y2) - lastPoint.y()) > MinPrizeMove;
 }
@@ -74,10 +74,10 @@ int AddLine(TLines &lines, const PathGeometry &geometry, int levelLineWidth, QPo
 {
     const int n = static_cast<int>(lines.size());
     for (int attempt = 1;; ++attempt) {
-        const Candidate c = drawCandidate(lines, n, geometry);
+        const Candidate c = DrawCandidate(lines, n, geometry);
         const bool accepted = attempt <= AddLineAttemptLimit
             ? AcceptsEnd(geometry, levelLineWidth, lastPoint, c.X2, c.Y2)
-            : insideMargin(geometry, levelLineWidth, c.X2, c.Y2);
+            : InsideMargin(geometry, levelLineWidth, c.X2, c.Y2);
         if (accepted || attempt >= 2 * AddLineAttemptLimit) {
             TLine line{c.X1, c.Y1, c.X2, c.Y2, levelLineWidth};
             if (!accepted) {

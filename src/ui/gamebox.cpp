@@ -22,8 +22,9 @@ void TGameBox::paintEvent(QPaintEvent *event)
 {
     Q_EMIT Paint();
     QPainter p(this);
-    // Nearest neighbour: at a device pixel ratio of 2 each field pixel becomes
-    // a 2 x 2 block of the same colour, never a blend.
+    // Each device pixel in the colour of the field pixel under it: at a device
+    // pixel ratio of 2 a field pixel is a 2 x 2 block of one colour, at 1.5
+    // one or two device pixels wide, never a blend of two.
     ShowField(p, field_, event->rect());
 }
 

@@ -17,5 +17,5 @@ void TClickLabel::mouseReleaseEvent(QMouseEvent *event)
     pressed_ = false;
     event->accept();
     if (click)
-        Q_EMIT clicked();
+        Q_EMIT Clicked();
 }

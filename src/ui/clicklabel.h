@@ -10,7 +10,7 @@ public:
     using QLabel::QLabel;
 
 Q_SIGNALS:
-    void clicked();
+    void Clicked();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

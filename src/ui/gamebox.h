@@ -4,11 +4,12 @@
 
 #include <QWidget>
 
-// The play field. It has no picture of its own: on every paint it asks its
-// owner to paint the field (GameBoxPaint) and then shows it, one field pixel
-// per logical pixel in the colour Field::Pixel gives, so what the player sees
-// is exactly what the game reads back. It reports every pointer movement
-// over it, with or without a button held, in whole field pixels.
+// The play field. It owns the field image, but its owner draws into it: on
+// every paint it asks its owner to paint the field (GameBoxPaint) and then
+// shows it, one field pixel per logical pixel in the colour Field::Pixel
+// gives, so what the player sees is exactly what the game reads back. It
+// reports every pointer movement over it, with or without a button held, in
+// whole field pixels.
 class TGameBox : public QWidget
 {
     Q_OBJECT

@@ -1,29 +1,27 @@
 #include "frametimer.h"
 
-#include "manualclock.h"
-
 #include <QElapsedTimer>
 
-TFrameTimer::TFrameTimer(QObject *parent) : QObject(parent), manual_(TManualClock::Current())
+TFrameTimer::TFrameTimer(QObject *parent) : QObject(parent), clock_(TFrameClock::Installed())
 {
     timer_.setSingleShot(true);
     // Coarse timers may fire early; frames must keep their pace.
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &TFrameTimer::Fire);
-    if (manual_)
-        manual_->timers_.append(this);
+    if (clock_)
+        clock_->Attach(this);
 }
 
 TFrameTimer::~TFrameTimer()
 {
-    if (manual_)
-        manual_->timers_.removeOne(this);
+    if (clock_)
+        clock_->Detach(this);
 }
 
 qint64 TFrameTimer::NowNs()
 {
-    if (TManualClock *clock = TManualClock::Current())
-        return clock->Now() * NsPerMs;
+    if (TFrameClock *clock = TFrameClock::Installed())
+        return clock->NowNs();
     static const QElapsedTimer origin = [] {
         QElapsedTimer t;
         t.start();
@@ -66,12 +64,25 @@ void TFrameTimer::Resume()
     Arm();
 }
 
+void TFrameTimer::LeaveClock()
+{
+    if (!clock_)
+        return;
+    const qint64 left = qMax<qint64>(0, due_ - clock_->NowNs());
+    clock_ = nullptr;
+    // A timer left waiting for a time that never comes would never fire.
+    if (IsWaiting()) {
+        due_ = NowNs() + left;
+        Arm();
+    }
+}
+
 void TFrameTimer::Arm()
 {
-    // On a manual clock the clock itself fires the deadline.
+    // On a clock of its own the clock fires the deadline.
     // Rounded up: a timer that fires before the deadline would take a frame
     // early.
-    if (!manual_)
+    if (!clock_)
         timer_.start(static_cast<int>((qMax<qint64>(0, due_ - NowNs()) + NsPerMs - 1) / NsPerMs));
 }
 

@@ -56,7 +56,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), anchors_(DesignClient)
     connect(GameBox, &TGameBox::Paint, this, &TForm1::GameBoxPaint);
     connect(GameBox, &TGameBox::MouseMove, this, &TForm1::GameBoxMouseMove);
     connect(StartBtn, &QPushButton::clicked, this, &TForm1::StartBtnClick);
-    connect(LevelLabel1, &TClickLabel::clicked, this, &TForm1::AboutActionExecute);
+    connect(LevelLabel1, &TClickLabel::Clicked, this, &TForm1::AboutActionExecute);
     connect(TestAction, &QAction::triggered, this, &TForm1::TestActionExecute);
     connect(AboutAction, &QAction::triggered, this, &TForm1::AboutActionExecute);
     anchors_.Apply(DesignClient);

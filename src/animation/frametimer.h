@@ -1,14 +1,14 @@
 #pragma once
 
+#include "frameclock.h"
+
 #include <QObject>
 #include <QTimer>
 
-class TManualClock;
-
 // The clock the game's animations run on: frames and pauses are deadlines on
 // it. The program runs on the real monotonic clock; a test installs a
-// TManualClock and advances it, and the frames due meanwhile follow at once,
-// in deadline order, with nobody waiting.
+// TFrameClock of its own and advances it, and the frames due meanwhile
+// follow at once, in deadline order, with nobody waiting.
 class TFrameTimer : public QObject
 {
     Q_OBJECT
@@ -32,20 +32,26 @@ public:
 
     bool IsActive() const { return active_; }
 
+    static constexpr qint64 NsPerMs = 1000000;
+
+    // For the TFrameClock the timer runs on, which fires its deadlines:
+    // whether one is awaited (started, not paused), when (ns on that clock),
+    // and its coming.
+    bool IsWaiting() const { return active_ && !paused_; }
+    qint64 DueNs() const { return due_; }
+    void Fire();
+    // Goes over to the real clock, the time left to the deadline kept. Its
+    // clock calls this once it is no longer installed.
+    void LeaveClock();
+
 Q_SIGNALS:
     void Timeout();
 
 private:
-    friend class TManualClock;
-
-    // Deadlines are kept in ns, the manual clock's time in whole ms.
-    static constexpr qint64 NsPerMs = 1000000;
-
     void Arm();
-    void Fire();
 
     QTimer timer_; // drives the deadlines on the real clock only
-    TManualClock *manual_ = nullptr;
+    TFrameClock *clock_ = nullptr;
     qint64 due_ = 0;  // ns
     qint64 left_ = 0; // ns
     qint64 interval_ = 0; // ns

@@ -1,9 +1,11 @@
 # Pointer placement on Wayland (waylandpointerplacer.cpp), built into
-# petlyanka_ui where everything it needs is present: Qt's platform interface
-# headers (Debian: qt6-base-private-dev), the Wayland client library
-# (libwayland-dev), wayland-scanner (libwayland-bin) and the pointer
+# petlyanka_platform where everything it needs is present: Qt's platform
+# interface headers (Debian: qt6-base-private-dev), the Wayland client
+# library (libwayland-dev), wayland-scanner (libwayland-bin) and the pointer
 # constraints protocol (wayland-protocols). Elsewhere the game starts play
 # from wherever the pointer is on Wayland, as Qt alone allows.
+# PETLYANKA_WAYLAND_POINTER says which it is.
+set(PETLYANKA_WAYLAND_POINTER OFF)
 if(NOT UNIX OR APPLE)
   return()
 endif()
@@ -52,9 +54,9 @@ add_custom_command(
   VERBATIM)
 # The generated code is compiled as part of waylandpointerplacer.cpp.
 set_source_files_properties(${protocol_code} PROPERTIES HEADER_FILE_ONLY ON)
-target_sources(petlyanka_ui PRIVATE waylandpointerplacer.cpp waylandpointerplacer.h
-                                    ${protocol_header} ${protocol_code})
-target_include_directories(petlyanka_ui PRIVATE ${protocol_dir})
-target_link_libraries(petlyanka_ui PRIVATE Qt6::GuiPrivate PkgConfig::WAYLAND_CLIENT)
-# Public: the Wayland tests expect placement where it is built.
-target_compile_definitions(petlyanka_ui PUBLIC PETLYANKA_WAYLAND_POINTER)
+target_sources(petlyanka_platform PRIVATE waylandpointerplacer.cpp waylandpointerplacer.h
+                                          ${protocol_header} ${protocol_code})
+target_include_directories(petlyanka_platform PRIVATE ${protocol_dir})
+target_link_libraries(petlyanka_platform PRIVATE Qt6::GuiPrivate PkgConfig::WAYLAND_CLIENT)
+target_compile_definitions(petlyanka_platform PRIVATE PETLYANKA_WAYLAND_POINTER)
+set(PETLYANKA_WAYLAND_POINTER ON)

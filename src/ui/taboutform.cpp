@@ -2,8 +2,8 @@
 
 #include "aboutcredits.h"
 #include "closeafterpaint.h"
+#include "language.h"
 #include "pixelfonts.h"
-#include "qttranslation.h"
 #include "random.h"
 #include "tversioninfo.h"
 
@@ -65,8 +65,8 @@ void TAboutForm::CreateControls()
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(NextBtn, &QPushButton::clicked, this, &TAboutForm::NextBtnClick);
     connect(PrevBtn, &QPushButton::clicked, this, &TAboutForm::PrevBtnClick);
-    connect(Label5, &TClickLabel::clicked, this, &TAboutForm::Label5Click);
-    connect(Label7, &TClickLabel::clicked, this, &TAboutForm::Label7Click);
+    connect(Label5, &TClickLabel::Clicked, this, &TAboutForm::Label5Click);
+    connect(Label7, &TClickLabel::Clicked, this, &TAboutForm::Label7Click);
 
     // Labels take the size of their text, as the designer's did; the design
     // widths were measured in the designer's font and would clip in others.
