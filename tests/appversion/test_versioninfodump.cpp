@@ -254,6 +254,8 @@ void TestVersionInfoDump::dump_data()
         QTest::newRow(Is64 ? "ELF64 little-endian, program header" : "ELF32 big-endian, section header")
             << Elf.File << 0 << OwnJson << QByteArray();
     }
+#ifdef PE32_VERSION_DLL
+    // Libraries linked by a real linker, made where its i686 binutils are.
     const QByteArray Pe32Json =
         "{\"fixed\": {\"signature\": 4277077181, \"struc_version\": 65536, \"file_version\": [2,7,1,9], "
         "\"product_version\": [2,7,0,0], \"file_flags_mask\": 63, \"file_flags\": 0, \"file_os\": 4, "
@@ -262,10 +264,11 @@ void TestVersionInfoDump::dump_data()
         "\"translations\": [[1049, 1251], [1033, 1200]]}\n";
     QTest::newRow("PE32 library linked by binutils") << ReadAll(QStringLiteral(PE32_VERSION_DLL)) << 0 << Pe32Json
                                                      << QByteArray();
-
-    // Programs without a version.
     QTest::newRow("PE32 library without a version") << ReadAll(QStringLiteral(PE32_NOVERSION_DLL)) << 1 << QByteArray()
                                                     << QByteArray("PE file has no version resource (no resources of type 16)\n");
+#endif
+
+    // Programs without a version.
     const TPe Pe(false, Own);
     QTest::newRow("PE: other resource type") << Pe.With(TPe::TypeEntry, 10) << 1 << QByteArray()
                                              << QByteArray("PE file has no version resource (no resources of type 16)\n");

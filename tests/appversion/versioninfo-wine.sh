@@ -58,10 +58,10 @@ same "what was released" "$(printf '%s\n' "$own" | sed -n 3p)" \
 [ "$status" -eq 0 ] || fail "versioninfo-wine.exe exited $status"
 
 # Wine maps the Unix root to drive Z:.
-windump=$(run windump tools/versioninfo-dump.exe "Z:$build/versioninfo-wine.exe")
+windump=$(run windump versioninfo-dump.exe "Z:$build/versioninfo-wine.exe")
 same "the Windows dump tool on the program and the Linux dump of its block" "$windump" "$linux"
 same "the Linux dump tool on the program and on its block" "$("$dump" versioninfo-wine.exe)" "$linux"
-noversion=$(run noversion tools/versioninfo-dump.exe noversion.dll)
+noversion=$(run noversion versioninfo-dump.exe noversion.dll)
 same "the Windows dump tool on a library without a version" "$noversion" \
   "versioninfo-dump: noversion.dll: PE file has no resource directory, so no version resource"
 echo "Windows build under Wine agrees with the Linux build"
