@@ -31,6 +31,12 @@ cleanup() {
   local pid
   for pid in "${closers[@]}" "${games[@]}" "${processes[@]}"; do
     kill "$pid" 2>/dev/null || true
+    # A compositor starved of its turns may not end on the first word.
+    for ((i = 0; i < 50; i++)); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
   rm -rf "$work"
@@ -77,7 +83,7 @@ mkfifo "$work/pointer.in" "$work/pointer.out"
 "$vpointer" "$width" "$height" <"$work/pointer.in" >"$work/pointer.out" 2>"$work/vpointer.log" &
 processes=($! "${processes[@]}")
 exec {vp_in}>"$work/pointer.in" {vp_out}<"$work/pointer.out"
-read -r -t 10 reply <&"$vp_out" && [ "$reply" = ready ] || fail "the virtual pointer did not start"
+read -r -t 30 reply <&"$vp_out" && [ "$reply" = ready ] || fail "the virtual pointer did not start"
 pointer() {
   local reply
   echo "$*" >&"$vp_in"
