@@ -2,6 +2,7 @@
 // The animations run on a manual clock that each test moves on;
 // animationsKeepTheirPace runs them on the real one and checks it against
 // the wall.
+#include "closeafterpaint.h"
 #include "darkframe.h"
 #include "driventime.h"
 #include "flyingcaption.h"
@@ -1236,6 +1237,80 @@ private Q_SLOTS:
         QVERIFY(!closer.closedInPaint);
         QVERIFY(w->isVisible());
         QTRY_VERIFY(!w->isVisible());
+    }
+
+    // On Wayland a close stops the window's painting and goes on only once
+    // its update requests have been answered (Qt's frame thread has let go
+    // of the window), or when no answer comes within the time allowed. A
+    // refused close gives the window its painting back, and so does the
+    // next show.
+    void closeAwaitsTheFramesAnswers_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("answered") << false << true;
+        QTest::newRow("unanswered") << false << false;
+        QTest::newRow("refused") << true << true;
+    }
+    void closeAwaitsTheFramesAnswers()
+    {
+        QFETCH(bool, refused);
+        QFETCH(bool, answered);
+        struct Window : QWidget
+        {
+            bool refuse = false;
+            int closes = 0;
+            void closeEvent(QCloseEvent *e) override
+            {
+                ++closes;
+                e->setAccepted(!refuse);
+            }
+        } w;
+        w.refuse = refused;
+        auto *guard = new TCloseAfterPaint(&w, true);
+        Q_UNUSED(guard);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // The platform's answers, counted; swallowed for a compositor that
+        // does not answer (installed last, this filter sees them first).
+        struct Answers : QObject
+        {
+            bool swallow = false;
+            int seen = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() != QEvent::UpdateRequest)
+                    return false;
+                ++seen;
+                return swallow;
+            }
+        } answers;
+        answers.swallow = !answered;
+        w.windowHandle()->installEventFilter(&answers);
+
+        QCloseEvent close;
+        QCoreApplication::sendEvent(w.windowHandle(), &close);
+        QVERIFY(!close.isAccepted());
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.closes, 0);
+        QVERIFY(!w.updatesEnabled());
+        if (answered) {
+            QTRY_COMPARE(w.closes, 1);
+            QCOMPARE(answers.seen, TCloseAfterPaint::Answers);
+        } else {
+            QTRY_VERIFY(answers.seen > 0);
+            QCOMPARE(w.closes, 0);
+            clock->Advance(TCloseAfterPaint::AnswerTimeout - 1);
+            QCOMPARE(w.closes, 0);
+            clock->Advance(1);
+            QCOMPARE(w.closes, 1);
+        }
+        QCOMPARE(w.isVisible(), refused);
+        QCOMPARE(w.updatesEnabled(), refused);
+        if (!refused) {
+            w.show();
+            QVERIFY(w.updatesEnabled());
+        }
     }
 
     void closingWithDeleteOnCloseReleasesTheWindow()
