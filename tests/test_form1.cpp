@@ -1289,6 +1289,8 @@ private Q_SLOTS:
         w.windowHandle()->installEventFilter(&answers);
 
         QCloseEvent close;
+        QElapsedTimer sinceClose;
+        sinceClose.start();
         QCoreApplication::sendEvent(w.windowHandle(), &close);
         QVERIFY(!close.isAccepted());
         QVERIFY(w.isVisible());
@@ -1300,10 +1302,11 @@ private Q_SLOTS:
         } else {
             QTRY_VERIFY(answers.seen > 0);
             QCOMPARE(w.closes, 0);
-            clock->Advance(TCloseAfterPaint::AnswerTimeout - 1);
-            QCOMPARE(w.closes, 0);
-            clock->Advance(1);
-            QCOMPARE(w.closes, 1);
+            // The wait for a silent compositor runs on the wall clock: not
+            // at once, but well within ten times its bound.
+            // (Qt's coarse timers may fire up to 5 % early.)
+            QTRY_COMPARE_WITH_TIMEOUT(w.closes, 1, 10 * TCloseAfterPaint::AnswerTimeout);
+            QVERIFY(sinceClose.elapsed() >= TCloseAfterPaint::AnswerTimeout * 9 / 10);
         }
         QCOMPARE(w.isVisible(), refused);
         QCOMPARE(w.updatesEnabled(), refused);

@@ -14,7 +14,8 @@ TCloseAfterPaint::TCloseAfterPaint(QWidget *window, bool awaitFrames)
     : QObject(window), window_(window), awaitFrames_(awaitFrames)
 {
     window->installEventFilter(this);
-    connect(&deadline_, &TFrameTimer::Timeout, this, &TCloseAfterPaint::CloseNow);
+    deadline_.setSingleShot(true);
+    connect(&deadline_, &QTimer::timeout, this, &TCloseAfterPaint::CloseNow);
 }
 
 bool TCloseAfterPaint::Count(QObject *watched, QEvent *event)
@@ -80,7 +81,7 @@ void TCloseAfterPaint::AwaitFrames()
         window_->setUpdatesEnabled(false);
         stoppedUpdates_ = true;
     }
-    deadline_.Start(AnswerTimeout);
+    deadline_.start(AnswerTimeout);
     window_->windowHandle()->requestUpdate();
 }
 
@@ -102,7 +103,7 @@ void TCloseAfterPaint::Answered()
 void TCloseAfterPaint::CloseNow()
 {
     awaiting_ = false;
-    deadline_.Stop();
+    deadline_.stop();
     closing_ = true;
     window_->close();
     closing_ = false;

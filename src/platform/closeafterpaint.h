@@ -1,8 +1,7 @@
 #pragma once
 
-#include "frametimer.h"
-
 #include <QObject>
+#include <QTimer>
 
 class QWidget;
 
@@ -54,5 +53,7 @@ private:
     // The guard stopped the window's updates for a close; a refused close or
     // the next show gives them back.
     bool stoppedUpdates_ = false;
-    TFrameTimer deadline_;
+    // On the wall clock, not the animations' clock: it bounds a wait on the
+    // compositor, which tests cannot speed up.
+    QTimer deadline_;
 };
