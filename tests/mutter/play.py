@@ -186,6 +186,9 @@ mutter = start("mutter", ["mutter", "--headless", "--wayland", "--no-x11", "--wa
                           f"--virtual-monitor={WIDTH}x{HEIGHT}"], server_env)
 
 DBusGMainLoop(set_as_default=True)
+# GStreamer keeps its plugin registry in the user's cache folder unless told
+# otherwise; this one lives and dies with the run.
+os.environ["GST_REGISTRY"] = os.path.join(work, "gst-registry.bin")
 Gst.init(None)
 bus = dbus.SessionBus()
 

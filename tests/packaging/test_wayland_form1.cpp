@@ -50,7 +50,9 @@ private Q_SLOTS:
         QVERIFY(!form->animationRunning());
         QVERIFY(!form->placingPointer());
 
-        QVERIFY(form->close());
+        // On Wayland the close waits for the compositor's answers to the
+        // window's last frames (TCloseAfterPaint), so it is not done at once.
+        form->close();
         QTRY_VERIFY(!form->isVisible());
         QVERIFY(form->windowHandle() == nullptr || !form->windowHandle()->isExposed());
         form.reset();
