@@ -65,15 +65,24 @@ main_texts() { # START LEVEL
   text_as_drawn "$PLAY_SHOTS/$shot" "$1" "$2" 13 bold "?" <<<"618 6 18 19"
 }
 # The About window: "Мудрые мысли" and the saying's lines in the box inside
-# the sayings' frame, left of the scroll bar. Both lie below the links by
-# however much the window has grown from its design height (330) to give the
-# second link a row of its own.
+# the sayings' frame, left of the scroll bar, for the first saying and three
+# more drawn with ">". Under GDI some sayings happened to come out evenly (5
+# and 7 of 34, in Russian and English), so one could pass by luck. All lie
+# below the links by however much the window has grown from its design
+# height (330) to give the second link a row of its own.
 about_texts() { # ABOUT-WINDOW WISE-THOUGHTS LANGUAGE
-  local X Y WIDTH HEIGHT
+  local X Y WIDTH HEIGHT i
   eval "$(xdotool getwindowgeometry --shell "$1")"
   local below=$((HEIGHT - 330))
   text_as_drawn "$PLAY_SHOTS/$shot" "$X" "$Y" 11 regular "$2" <<<"43 $((109 + below)) 130 19"
-  text_as_drawn "$PLAY_SHOTS/$shot" "$X" "$Y" 11 regular --saying "$3" <<<"51 $((141 + below)) 306 99"
+  for i in 1 2 3 4; do
+    if ((i > 1)); then
+      xdotool mousemove $((X + 388)) $((Y + 190 + below)) click 1
+      sleep 0.5
+      import -window root "$PLAY_SHOTS/$shot"
+    fi
+    text_as_drawn "$PLAY_SHOTS/$shot" "$X" "$Y" 11 regular --saying "$3" <<<"51 $((141 + below)) 306 99"
+  done
 }
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 shot=main.png main_texts "$X" "$Y" "Пуск!" "Уровень 1"

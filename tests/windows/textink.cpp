@@ -296,34 +296,43 @@ Verdict Compare(const Ink &line, const QFont &font, const QString &text, bool bo
 
 // The box's lines of text. A text box may set its lines so close that one
 // line's descenders touch the next one's capitals, so lines are found by
-// their bodies, the rows where most letters have ink (at least a quarter of
-// the fullest row's ink), and parted halfway between one body and the next.
-std::vector<Ink> Lines(const Ink &box)
+// their bodies, the rows between the baseline and the x-height: those with
+// at least a third of the ink of the fullest row less than a third of the
+// font's size away. The rows of ascenders and descenders have far less, and
+// a body is further than that from the next line's. Lines are parted
+// halfway between one body and the next.
+std::vector<Ink> Lines(const Ink &box, int pixels)
 {
     std::vector<int> counts(size_t(box.height), 0);
     for (int y = 0; y < box.height; ++y)
         for (int x = 0; x < box.width; ++x)
             counts[size_t(y)] += box.At(x, y);
-    const int fullest = *std::max_element(counts.begin(), counts.end());
+    const int near = pixels / 3;
     std::vector<Span> bodies;
     for (int y = 0; y < box.height; ++y) {
-        if (fullest == 0 || 4 * counts[size_t(y)] < fullest)
+        const int fullest = *std::max_element(counts.begin() + std::max(0, y - near),
+                                              counts.begin() + std::min(box.height, y + near + 1));
+        if (counts[size_t(y)] == 0 || 3 * counts[size_t(y)] < fullest)
             continue;
         if (bodies.empty() || bodies.back().right < y)
             bodies.push_back({y, y + 1});
         else
             bodies.back().right = y + 1;
     }
+    // The last line reaches as far below its body as it reaches above; under
+    // it, the box may show the tops of a line scrolled out of sight.
     std::vector<Ink> lines;
     for (size_t i = 0; i < bodies.size(); ++i) {
         const int top = i == 0 ? 0 : (bodies[i - 1].right + bodies[i].left) / 2;
-        const int bottom = i + 1 == bodies.size() ? box.height : (bodies[i].right + bodies[i + 1].left) / 2;
+        const int bottom = i + 1 < bodies.size() ? (bodies[i].right + bodies[i + 1].left) / 2
+                           : i > 0 ? std::min(box.height, bodies[i].right + bodies[i].left - top)
+                                   : box.height;
+        // A line the box shows only in part, its body scrolled under the
+        // box's lower edge.
+        if (bottom == box.height && box.Row(box.height - 1))
+            break;
         lines.push_back(box.Rows(top, bottom));
     }
-    // A line the box shows only in part, scrolled under its lower edge:
-    // ink in the box's last row.
-    if (!lines.empty() && box.Row(box.height - 1))
-        lines.pop_back();
     return lines;
 }
 
@@ -332,7 +341,7 @@ std::vector<Ink> Lines(const Ink &box)
 // those of the saying whose lines fit longest.
 std::vector<Verdict> CompareSaying(const Ink &box, const QFont &font, int &which)
 {
-    const std::vector<Ink> lines = Lines(box);
+    const std::vector<Ink> lines = Lines(box, font.pixelSize());
     std::vector<Verdict> closest;
     size_t closestFit = 0;
     which = -1;
