@@ -76,6 +76,39 @@ inline NextModal inNextModal(std::function<void(QWidget *dialog)> work,
     return NextModal(std::move(work), where);
 }
 
+inline double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// The intervals in ms at which a plain repeating timer of `intervalMs` fires
+// in this event loop while it lives: what any timer can keep up with here.
+class TimerPace
+{
+public:
+    explicit TimerPace(int intervalMs)
+    {
+        wall_.start();
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const double ms = wall_.nsecsElapsed() / 1e6;
+            intervals_.push_back(ms - lastMs_);
+            lastMs_ = ms;
+        });
+        timer_.start(intervalMs);
+    }
+    double MedianInterval() const { return Median(intervals_); }
+
+private:
+    QTimer timer_;
+    QElapsedTimer wall_;
+    double lastMs_ = 0.0;
+    std::vector<double> intervals_;
+};
+
 // The wall-clock times at which an animation on the real clock shows its
 // frames, seen as changes of `frame` (a count of frames shown) from a poll
 // every millisecond. Begin it right after the animation's first frame.
@@ -98,14 +131,7 @@ public:
     }
     // The median time between frames in ms, after the first; a stall now
     // and then on a busy machine moves it little, frames slow throughout do.
-    double MedianInterval() const
-    {
-        if (intervals_.empty())
-            return 0.0;
-        std::vector<double> sorted = intervals_;
-        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-        return sorted[sorted.size() / 2];
-    }
+    double MedianInterval() const { return Median(intervals_); }
     // Since the last frame seen, in ms.
     double SinceLastFrame() const { return wall_.nsecsElapsed() / 1e6 - lastMs_; }
     int Frames() const { return last_; }

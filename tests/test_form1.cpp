@@ -1444,6 +1444,10 @@ private Q_SLOTS:
             framesShown = [&w] { return qRound(w.prizeRatio() * GrowFrames); };
         }
         driven::FrameTimes times(framesShown);
+        // On a busy machine every timer comes late, the frames' too; they
+        // are held to the pace of a plain timer of their interval beside
+        // them, which is their own wherever the machine keeps up.
+        driven::TimerPace plain(stepMs);
         double pause = 0.0;
         const auto atTheEnd = [&](const auto *sender, auto signal) {
             times.SampleOn(sender, signal);
@@ -1458,8 +1462,10 @@ private Q_SLOTS:
         QVERIFY(done->wait(5000));
         QCOMPARE(times.Frames(), frames);
         QVERIFY2(wall.elapsed() >= totalMs, qPrintable(QString::number(wall.elapsed())));
-        QVERIFY2(times.MedianInterval() <= 1.5 * stepMs,
-                 qPrintable(QStringLiteral("frames %1 ms apart").arg(times.MedianInterval())));
+        QVERIFY2(times.MedianInterval() <= 1.5 * std::max<double>(stepMs, plain.MedianInterval()),
+                 qPrintable(QStringLiteral("frames %1 ms apart, a plain timer's %2 ms")
+                                .arg(times.MedianInterval())
+                                .arg(plain.MedianInterval())));
         if (pauseMs > 0)
             QVERIFY2(pause <= 1.5 * pauseMs, qPrintable(QStringLiteral("a pause of %1 ms").arg(pause)));
     }

@@ -13,4 +13,6 @@ wine_start
 status=$?
 tr -d '\r' <"$out"
 tr -d '\r' <"$results"
+# A program that Wine could not start, or that died, leaves no results.
+[ "$status" -eq 0 ] || echo "run.sh: $1 ended with status $status"
 exit $status
