@@ -19,7 +19,8 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,wine
 # way out, and it would end by itself 10 s after a killed test.
 "$wineserver" -p10 </dev/null >/dev/null 2>&1
 outputs=$(mktemp -d)
-trap '"$wineserver" -k 2>/dev/null; rm -rf "$outputs"' EXIT
+# Until the server is gone, as wine.sh does in tests/windows.
+trap '"$wineserver" -k 2>/dev/null; "$wineserver" -w 2>/dev/null; rm -rf "$outputs"' EXIT
 # Wine's services inherit the first program's output; into a pipe, they
 # would keep the reader waiting for as long as they live. So each program
 # writes a file of its own (the first argument names it), read back

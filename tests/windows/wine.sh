@@ -38,4 +38,8 @@ wine_start() {
 
 wine_stop() {
   "$WINESERVER" -k 2>/dev/null || true
+  # Until it is gone: the next test's server would otherwise find this one
+  # still holding the prefix, leave it to it, and its program would then
+  # find no server.
+  "$WINESERVER" -w 2>/dev/null || true
 }
