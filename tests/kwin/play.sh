@@ -147,19 +147,27 @@ await_restart() {
 # client area is where the questions look.
 WAYLAND_DEBUG=client "$game" >"$work/game.log" 2>&1 &
 game_pid=$!
-placed=
-for ((i = 0; i < 150; i++)); do
+# A loaded machine can take many seconds to start the game (it loads Mesa's
+# EGL driver before its window shows, 0.5-1 s even on a quiet one), and KWin
+# runs each script when its turn comes; each script reports, with or without
+# the window, before the next one replaces it.
+placed= deadline=$((SECONDS + 60))
+for ((i = 0; SECONDS < deadline; i++)); do
   kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
   mark="placed-$i"
   run_script place "if (game) {
   game.noBorder = true;
   game.frameGeometry = {x: 0, y: 0, width: game.width, height: game.height};
-  print(\"$mark \" + game.caption);
-}"
-  if line=$(grep -a "js: $mark " "$work/kwin.log"); then
-    placed=${line#*"js: $mark "}
-    break
-  fi
+}
+print(\"$mark:\" + (game ? game.caption : \"\"));"
+  line=
+  for ((j = 0; j < 200; j++)); do
+    line=$(grep -a "js: $mark:" "$work/kwin.log" || true)
+    [ -n "$line" ] && break
+    sleep 0.05
+  done
+  placed=${line#*"js: $mark:"}
+  [ -n "$placed" ] && break
   sleep 0.1
 done
 [ -n "$placed" ] || { threads "$game_pid"; fail "the game's window did not appear"; }
