@@ -19,6 +19,14 @@ fail() {
   exit 1
 }
 
+# threads PID: where each thread of the process PID is, on standard error,
+# for a test that finds a program stuck; tells a hang in Qt's display
+# teardown (docs/qt-wayland-close-hang.md) from one of the game's own.
+threads() {
+  command -v gdb >/dev/null || return 0
+  gdb -p "$1" -batch -ex 'thread apply all bt' 2>/dev/null | grep -E '^(Thread|#)' >&2 || true
+}
+
 # await SECONDS PATTERN QUESTION...: asks until the answers match PATTERN
 # (BASH_REMATCH holds the match), for up to SECONDS; prints the last answers.
 await() {

@@ -42,109 +42,29 @@ gx=$((fx + FAR_GROUND_X)) gy=$((fy + FAR_GROUND_Y))
 key_enter=28
 
 work=$(mktemp -d)
-kwin_pid= session_pid= game_pid= helpers=()
+game_pid=
+source "$here/session.sh"
 cleanup() {
-  local pid i
-  for pid in $game_pid "${helpers[@]}"; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  # KWin first: its D-Bus session ends with it, and takes its bus daemon
-  # along, which it would leave behind if it were ended itself.
-  if [ -n "$kwin_pid" ]; then
-    kill "$kwin_pid" 2>/dev/null || true
+  if [ -n "$game_pid" ]; then
+    kill "$game_pid" 2>/dev/null || true
+    wait "$game_pid" 2>/dev/null || true
   fi
-  if [ -n "$session_pid" ]; then
-    for ((i = 0; i < 100; i++)); do
-      kill -0 "$session_pid" 2>/dev/null || break
-      sleep 0.05
-    done
-    kill "$session_pid" 2>/dev/null || true
-    wait "$session_pid" 2>/dev/null || true
-  fi
+  kwin_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
+kwin_start 1280 720 "$scale"
 
-# KWin, from a copy: Debian gives /usr/bin/kwin_wayland a file capability
-# (cap_sys_resource) that a container may refuse to grant at exec, and a copy
-# carries none. It keeps the name: KWin finds its own files by it. Its own
-# D-Bus session, runtime and configuration directories keep it apart from
-# any desktop and from other runs. It lets only Plasma's own programs take
-# screenshots and send input unless told otherwise. It runs as whoever runs
-# the test, root too.
-mkdir -m 0700 "$work/run" "$work/home"
-cp "$kwin" "$work/kwin_wayland"
-mkdir -p "$work/home/.config"
-# No animations: a window appears, and changes, at once.
-printf '[KDE]\nAnimationDurationFactor=0\n' >"$work/home/.config/kdeglobals"
-env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/run" \
-  XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
-  XDG_CACHE_HOME="$work/home/.cache" \
-  KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
-  QT_LOGGING_RULES="kwin_scripting.debug=true" \
-  dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$1/bus.part" && mv "$1/bus.part" "$1/bus" &&
-    echo $$ >"$1/kwin.pid" && exec "$1/kwin_wayland" --virtual --width 1280 --height 720 --scale "$2" \
-      --socket wayland-kwin --no-lockscreen --no-global-shortcuts --no-kactivities' \
-  sh "$work" "$scale" >"$work/kwin.log" 2>&1 </dev/null &
-session_pid=$!
-for ((i = 0; i < 200; i++)); do
-  [ -S "$work/run/wayland-kwin" ] && [ -s "$work/kwin.pid" ] && [ -s "$work/bus" ] && break
-  sleep 0.05
-done
-[ -S "$work/run/wayland-kwin" ] || fail "KWin did not start"
-kwin_pid=$(cat "$work/kwin.pid")
-export XDG_RUNTIME_DIR=$work/run WAYLAND_DISPLAY=wayland-kwin DBUS_SESSION_BUS_ADDRESS=$(cat "$work/bus")
-export QT_QPA_PLATFORM=wayland
-unset DISPLAY
-
-# The mouse and keyboard, and KWin's screenshots and scripts: one process
-# each for the whole run, answering each command once KWin has handled it.
-mkfifo "$work/input.in" "$work/input.out" "$work/kwin.in" "$work/kwin.out"
-"$fakeinput" <"$work/input.in" >"$work/input.out" 2>"$work/fakeinput.log" &
-helpers+=($!)
-"$python" "$here/kwinctl.py" <"$work/kwin.in" >"$work/kwin.out" 2>"$work/kwinctl.log" &
-helpers+=($!)
-exec {input_in}>"$work/input.in" {input_out}<"$work/input.out"
-exec {kwin_in}>"$work/kwin.in" {kwin_out}<"$work/kwin.out"
-read -r -t 10 reply <&"$input_out" && [ "$reply" = ready ] || fail "the fake input client did not start"
-read -r -t 10 reply <&"$kwin_out" && [ "$reply" = ready ] || fail "the D-Bus helper did not start"
-
-# KWin's screenshots come from an effect that needs OpenGL compositing (here
-# Mesa's software renderer); without it the interface never appears.
-for ((i = 0; i < 100; i++)); do
-  echo "shot 0 0 1 1 $work/first.ppm" >&"$kwin_in"
-  read -r -t 20 reply <&"$kwin_out" || fail "the D-Bus helper did not answer"
-  [ "$reply" = ok ] && break
-  sleep 0.1
-done
-[ "$reply" = ok ] || fail "KWin takes no screenshots ($reply): does it composite with OpenGL?"
-
-input() {
-  local reply
-  echo "$*" >&"$input_in"
-  read -r -t 10 reply <&"$input_out" || fail "the fake input client did not answer '$*'"
-  [ "$reply" = ok ] || fail "fake input: $reply"
-}
-kwinctl() {
-  local reply
-  echo "$*" >&"$kwin_in"
-  read -r -t 20 reply <&"$kwin_out" || fail "the D-Bus helper did not answer '$*'"
-  [ "$reply" = ok ] || fail "KWin: $reply"
-}
 # run_script NAME BODY: runs BODY as a KWin script, with `game` the game's
 # window (or null); what it prints reaches KWin's log as "js: ..." lines.
 scripts=0
 run_script() {
   scripts=$((scripts + 1))
-  {
-    echo "var game = null;"
-    echo "var windows = workspace.clientList();"
-    echo "for (var i = 0; i < windows.length; ++i)"
-    echo "  if (windows[i].pid == $game_pid && windows[i].resourceClass == \"$app_id\") game = windows[i];"
-    echo "$2"
-  } >"$work/script-$scripts.js"
-  kwinctl script "$1" "$work/script-$scripts.js"
+  kwin_script "$1" "$work/script-$scripts.js" "var game = null;
+var windows = workspace.clientList();
+for (var i = 0; i < windows.length; ++i)
+  if (windows[i].pid == $game_pid && windows[i].resourceClass == \"$app_id\") game = windows[i];
+$2"
 }
 
 # Answers questions (see shotquery.cpp), one line each, about a screenshot
@@ -227,22 +147,30 @@ await_restart() {
 # client area is where the questions look.
 WAYLAND_DEBUG=client "$game" >"$work/game.log" 2>&1 &
 game_pid=$!
-placed=
-for ((i = 0; i < 150; i++)); do
+# A loaded machine can take many seconds to start the game (it loads Mesa's
+# EGL driver before its window shows, 0.5-1 s even on a quiet one), and KWin
+# runs each script when its turn comes; each script reports, with or without
+# the window, before the next one replaces it.
+placed= deadline=$((SECONDS + 60))
+for ((i = 0; SECONDS < deadline; i++)); do
   kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
   mark="placed-$i"
   run_script place "if (game) {
   game.noBorder = true;
   game.frameGeometry = {x: 0, y: 0, width: game.width, height: game.height};
-  print(\"$mark \" + game.caption);
-}"
-  if line=$(grep -a "js: $mark " "$work/kwin.log"); then
-    placed=${line#*"js: $mark "}
-    break
-  fi
+}
+print(\"$mark:\" + (game ? game.caption : \"\"));"
+  line=
+  for ((j = 0; j < 200; j++)); do
+    line=$(grep -a "js: $mark:" "$work/kwin.log" || true)
+    [ -n "$line" ] && break
+    sleep 0.05
+  done
+  placed=${line#*"js: $mark:"}
+  [ -n "$placed" ] && break
   sleep 0.1
 done
-[ -n "$placed" ] || fail "the game's window did not appear"
+[ -n "$placed" ] || { threads "$game_pid"; fail "the game's window did not appear"; }
 # KWin adds its own mark to the title of a window slow to answer its ping,
 # which a loaded machine makes.
 [[ $placed =~ ^Петлянка(\ \(Not\ Responding\))?$ ]] || fail "a: the window's title is '$placed', not Петлянка"

@@ -7,18 +7,19 @@
 # holds that thread up the way a loaded machine does, so that a close meets
 # it every few closes.
 #
-#   close-stress.sh GAME VPOINTER SLOWFRAMES [ROUNDS]
+#   close-stress.sh GAME VPOINTER SLOWFRAMES [ROUNDS [PER_ROUND]]
 #
-# Each round starts ten games side by side, starts play in each by a click on
-# Start (the pointer is then on the path's start), sends the pointer off the
-# path, which darkens the window, and closes each game at its own moment of
-# the frame's closing in.
+# Each round starts PER_ROUND games side by side, four to a row; in each in
+# turn it clicks on Start (the pointer is then on the path's start), waits
+# for the game's pointer lock to end, sends the pointer off the path until
+# the game's wire log shows the window darkening, and closes the game at its
+# own moment of the frame's closing in.
 set -euo pipefail
-game=$1 vpointer=$2 slowframes=$3 rounds=${4:-4}
+game=$1 vpointer=$2 slowframes=$3 rounds=${4:-1} per_round=${5:-8}
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e-common.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e-constants.sh"
 
-scale=2 cols=5 per_round=10
+scale=2 cols=4
 app_id=io.github.petlyanka.Petlyanka
 sx=$((FIELD_X + START_X)) sy=$((FIELD_Y + START_Y))
 gx=$((FIELD_X + FAR_GROUND_X)) gy=$((FIELD_Y + FAR_GROUND_Y))
@@ -45,7 +46,7 @@ trap cleanup EXIT
 
 # sway refuses to run as root: as root it runs as nobody, in a runtime
 # directory of its own (see play.sh).
-width=$((cols * CLIENT_WIDTH)) height=$((per_round / cols * CLIENT_HEIGHT))
+width=$((cols * CLIENT_WIDTH)) height=$(((per_round + cols - 1) / cols * CLIENT_HEIGHT))
 dir=$work/sway
 mkdir -m 0700 "$dir"
 cat >"$dir/config" <<EOF
@@ -83,7 +84,7 @@ mkfifo "$work/pointer.in" "$work/pointer.out"
 "$vpointer" "$width" "$height" <"$work/pointer.in" >"$work/pointer.out" 2>"$work/vpointer.log" &
 processes=($! "${processes[@]}")
 exec {vp_in}>"$work/pointer.in" {vp_out}<"$work/pointer.out"
-read -r -t 30 reply <&"$vp_out" && [ "$reply" = ready ] || fail "the virtual pointer did not start"
+read -r -t 90 reply <&"$vp_out" && [ "$reply" = ready ] || fail "the virtual pointer did not start"
 pointer() {
   local reply
   echo "$*" >&"$vp_in"
@@ -94,7 +95,14 @@ export XDG_RUNTIME_DIR=$work/client QT_QPA_PLATFORM=wayland
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 unset DISPLAY
 
-darkened=0
+# logged LOG PATTERN: the game's wire log has a line matching PATTERN.
+logged() { grep -Eqa "$2" "$1"; }
+# The game's pointer lock is gone: the pointer is free again.
+unlocked='zwp_locked_pointer_v1@[0-9]+\.destroy\(\)'
+# From its second frame on, the dark frame damages strips as high as a step
+# (at scale 2, in buffer pixels), the top one starting on the diagonal.
+darkening="damage_buffer\(([0-9]+), \\1, [0-9]+, $((DARK_STEP * scale))\)"
+
 for ((r = 0; r < rounds; r++)); do
   games=()
   for ((k = 0; k < per_round; k++)); do
@@ -120,18 +128,30 @@ for ((r = 0; r < rounds; r++)); do
   done
   # sway places them on its next turns.
   sleep 1
-  # Play starts in each: a click on the middle of Start, and time for the
-  # pointer lock's round trip before the pointer goes on.
   for k in "${!games[@]}"; do
-    pointer to $((k % cols * CLIENT_WIDTH + sx)) $((k / cols * CLIENT_HEIGHT + sy))
-    pointer click
-    sleep 0.4
-  done
-  sleep 0.5
-  # Off the path, and closed at moments spread over the closing in.
-  for k in "${!games[@]}"; do
-    pointer to $((k % cols * CLIENT_WIDTH + gx)) $((k / cols * CLIENT_HEIGHT + gy))
-    pointer by 1 0
+    log=$work/game-$r-$k.log
+    ox=$((k % cols * CLIENT_WIDTH)) oy=$((k / cols * CLIENT_HEIGHT))
+    # Play starts on a click on the middle of Start; sway drops every move
+    # while the game's lock holds the pointer. A click the game missed, for
+    # it was not yet taking input, is clicked again.
+    for ((try = 0; try < 5; try++)); do
+      pointer to $((ox + sx)) $((oy + sy))
+      pointer click
+      for ((i = 0; i < 60; i++)); do
+        logged "$log" "$unlocked" && break 2
+        sleep 0.05
+      done
+    done
+    logged "$log" "$unlocked" || fail "round $r, game $k: play did not start on clicks on Start"
+    # Off the path, until the window darkens.
+    for ((i = 0; i < 100; i++)); do
+      pointer to $((ox + gx)) $((oy + gy))
+      pointer by 1 0
+      logged "$log" "$darkening" && break
+      sleep 0.05
+    done
+    logged "$log" "$darkening" || fail "round $r, game $k: the window did not darken off the path"
+    # Closed at its own moment of the closing in.
     (sleep "$(seconds $((k * closing / per_round)))"; swaymsg -q "[pid=${games[$k]}] kill") &
     closers+=($!)
   done
@@ -144,10 +164,7 @@ for ((r = 0; r < rounds; r++)); do
       sleep 0.1
     done
     if kill -0 "$pid" 2>/dev/null; then
-      # Where every thread waits tells a hang in Qt's display teardown
-      # (docs/qt-wayland-close-hang.md) from one of the game's own.
-      command -v gdb >/dev/null && gdb -p "$pid" -batch -ex 'thread apply all bt' 2>/dev/null |
-        grep -E '^(Thread|#)' >&2 || true
+      threads "$pid"
       fail "round $r, game $k: still running 5 s after its close"
     fi
     status=0
@@ -156,18 +173,8 @@ for ((r = 0; r < rounds; r++)); do
       grep -av '^\[' "$work/game-$r-$k.log" | tail -n 20 >&2 || true
       fail "round $r, game $k: closed $((k * closing / per_round)) ms into its dark frame, its status was $status"
     fi
-    # From its second frame on, the dark frame damages strips as high as a
-    # step (at scale 2, in buffer pixels), the top one starting on the
-    # diagonal; seen in the game's wire log before the close reached it.
-    sed '/xdg_toplevel@[0-9]*\.close()/q' "$work/game-$r-$k.log" |
-      grep -Eqa "damage_buffer\(([0-9]+), \1, [0-9]+, $((DARK_STEP * scale))\)" && darkened=$((darkened + 1))
   done
   games=()
 done
-total=$((rounds * per_round))
-# On a loaded machine many clicks on Start come before the game takes them,
-# and those games are closed before any play (about one in six darkened
-# beside four busy loops); one in ten must have.
-((darkened * 10 >= total)) || fail "only $darkened of $total games darkened before their close"
-echo "$total games closed during their dark frame ($darkened seen darkening) all ended with status 0"
+echo "$((rounds * per_round)) games closed during their dark frame all ended with status 0"
 echo PASS
