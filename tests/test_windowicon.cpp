@@ -2,7 +2,7 @@
 
 #include <QtTest>
 
-// The window icon is compiled in as XPM, made from the desktop entry's PNG by
+// The window icon is compiled in as pixels, made from the desktop entry's PNG by
 // packaging/icons/render-icons.sh. The two must not drift apart: a desktop
 // shows one in its menu and the other on the window.
 class TestWindowIcon : public QObject
@@ -10,6 +10,7 @@ class TestWindowIcon : public QObject
     Q_OBJECT
 private slots:
     void sameImageAsTheDesktopIcon();
+    void handedOnUnconverted();
 };
 
 void TestWindowIcon::sameImageAsTheDesktopIcon()
@@ -35,6 +36,13 @@ void TestWindowIcon::sameImageAsTheDesktopIcon()
                                      .arg(x).arg(y).arg(got, 8, 16, QChar(u'0')).arg(want, 8, 16, QChar(u'0'))));
         }
     }
+}
+
+// X11 and Wayland take the icon as ARGB32. Any other format is converted on
+// the way, and the conversion starts Qt's thread pool before the first frame.
+void TestWindowIcon::handedOnUnconverted()
+{
+    QCOMPARE(WindowIcon().pixmap(64, 64).toImage().format(), QImage::Format_ARGB32);
 }
 
 QTEST_MAIN(TestWindowIcon)

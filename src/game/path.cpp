@@ -11,6 +11,38 @@ namespace {
 
 constexpr int MinPrizeMove = 50;
 
+// The path's angles through the FPU's own arc tangent and sine-cosine
+// instructions where there is one (x86, x86-64): the C library's double
+// versions read large tables that cost about 300 kB of resident memory from
+// the first path on, nearly a fifth of all the game adds to a window with one
+// label. Both are computed in extended precision and rounded once to double;
+// the angles stay within a few radians, where the FPU's argument reduction is
+// exact enough that the rounded pixel coordinates are those of the C library.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+double ArcTangent(double x)
+{
+    long double angle;
+    // fpatan: atan(st1 / st0), with x over 1.
+    asm("fld1\n\tfpatan" : "=t"(angle) : "0"(static_cast<long double>(x)));
+    return static_cast<double>(angle);
+}
+
+void SineCosine(double angle, double &sine, double &cosine)
+{
+    long double s, c;
+    asm("fsincos" : "=t"(c), "=u"(s) : "0"(static_cast<long double>(angle)));
+    sine = static_cast<double>(s);
+    cosine = static_cast<double>(c);
+}
+#else
+double ArcTangent(double x) { return std::atan(x); }
+void SineCosine(double angle, double &sine, double &cosine)
+{
+    sine = std::sin(angle);
+    cosine = std::cos(angle);
+}
+#endif
+
 struct Candidate
 {
     int X1, Y1, X2, Y2;
@@ -30,7 +62,7 @@ Candidate DrawCandidate(const TLines &lines, int n, const PathGeometry &g)
         // The one-argument arc tangent: the angle of the segment's line, not
         // of its direction, so a branch may turn either way off it.
         alphaOldLine = oldDX == 0 ? std::numbers::pi * 0.5
-                                  : std::atan(static_cast<double>(oldDY) / oldDX);
+                                  : ArcTangent(static_cast<double>(oldDY) / oldDX);
         const double dx = oldDX;
         const double dy = oldDY;
         const auto oldLineLength = static_cast<int>(RoundHalfEven(std::sqrt(dx * dx + dy * dy)));
@@ -48,8 +80,10 @@ Candidate DrawCandidate(const TLines &lines, int n, const PathGeometry &g)
     alphaNewLine += alphaOldLine;
 
     const int newLineLength = n * 15 + 80 + Random((n + 2) * 30);
-    c.X2 = c.X1 + static_cast<int>(RoundHalfEven(std::cos(alphaNewLine) * newLineLength));
-    c.Y2 = c.Y1 + static_cast<int>(RoundHalfEven(std::sin(alphaNewLine) * newLineLength));
+    double sine, cosine;
+    SineCosine(alphaNewLine, sine, cosine);
+    c.X2 = c.X1 + static_cast<int>(RoundHalfEven(cosine * newLineLength));
+    c.Y2 = c.Y1 + static_cast<int>(RoundHalfEven(sine * newLineLength));
     return c;
 }
 

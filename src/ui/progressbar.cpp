@@ -1,0 +1,6 @@
+#include "progressbar.h"
+
+QString TProgressBar::text() const
+{
+    return isTextVisible() ? QProgressBar::text() : QString();
+}
