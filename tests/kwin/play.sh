@@ -241,7 +241,7 @@ for ((i = 0; i < 100; i++)); do
   kill -0 "$game_pid" 2>/dev/null || break
   sleep 0.05
 done
-kill -0 "$game_pid" 2>/dev/null && fail "e: the game was still running 5 s after its window was closed"
+kill -0 "$game_pid" 2>/dev/null && { threads "$game_pid"; fail "e: the game was still running 5 s after its window was closed"; }
 took=$(($(date +%s%N) / 1000000 - closed_ms))
 status=0
 wait "$game_pid" || status=$?

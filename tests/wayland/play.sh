@@ -236,7 +236,7 @@ await_exit() {
     kill -0 "$1" 2>/dev/null || break
     sleep 0.1
   done
-  kill -0 "$1" 2>/dev/null && fail "$2: the game was still running 5 s after its close"
+  kill -0 "$1" 2>/dev/null && { threads "$1"; fail "$2: the game was still running 5 s after its close"; }
   status=0
   wait "$1" || status=$?
 }
