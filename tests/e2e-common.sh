@@ -23,6 +23,9 @@ fail() {
 # for a test that finds a program stuck; tells a hang in Qt's display
 # teardown (docs/qt-wayland-close-hang.md) from one of the game's own.
 threads() {
+  # What the kernel says first: a process that is ending, or already ended
+  # and not yet waited for, has no threads left for gdb to show.
+  grep -E '^(Name|State|Threads):' "/proc/$1/status" >&2 2>/dev/null || true
   command -v gdb >/dev/null || return 0
   gdb -p "$1" -batch -ex 'thread apply all bt' 2>/dev/null | grep -E '^(Thread|#)' >&2 || true
 }
