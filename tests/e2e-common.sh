@@ -26,6 +26,8 @@ threads() {
   # What the kernel says first: a process that is ending, or already ended
   # and not yet waited for, has no threads left for gdb to show.
   grep -E '^(Name|State|Threads):' "/proc/$1/status" >&2 2>/dev/null || true
+  # Where in the kernel it waits (the stack is readable by root only).
+  { echo "wchan: $(cat "/proc/$1/wchan" 2>/dev/null)"; cat "/proc/$1/stack" 2>/dev/null; } >&2
   command -v gdb >/dev/null || return 0
   gdb -p "$1" -batch -ex 'thread apply all bt' 2>/dev/null | grep -E '^(Thread|#)' >&2 || true
 }
