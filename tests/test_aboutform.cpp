@@ -20,7 +20,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <numeric>

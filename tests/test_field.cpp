@@ -9,7 +9,7 @@
 
 #include <QPainter>
 #include <QPicture>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -17,7 +17,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QWindow>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <QtGui/private/qwindow_p.h>
 #include <qpa/qplatformbackingstore.h>
 #include <qpa/qwindowsysteminterface.h>

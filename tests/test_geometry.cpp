@@ -11,7 +11,8 @@
 #include "random.h"
 #include "tform1.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <qpa/qwindowsysteminterface.h>
 #include <climits>
 #include <memory>

@@ -8,7 +8,7 @@
 #include "random.h"
 #include "tform1.h"
 
-#include <QtTest>
+#include <QTest>
 #include <climits>
 #include <memory>
 

@@ -24,7 +24,8 @@
 #include "tform1.h"
 #include "urlcatcher.h"
 
-#include <QtTest>
+#include <QRandomGenerator>
+#include <QTest>
 #include <array>
 #include <climits>
 #include <deque>

@@ -5,7 +5,7 @@
 #include "random.h"
 #include "rounding.h"
 
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 #include <numbers>
 

@@ -3,7 +3,7 @@
 
 #include <QCryptographicHash>
 #include <QSet>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <numeric>

@@ -8,7 +8,7 @@
 #include "taboutform.h"
 #include "tform1.h"
 
-#include <QtTest>
+#include <QTest>
 #include <chrono>
 #include <memory>
 

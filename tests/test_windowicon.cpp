@@ -1,6 +1,6 @@
 #include "windowicon.h"
 
-#include <QtTest>
+#include <QTest>
 
 // The window icon is compiled in as pixels, made from the desktop entry's PNG by
 // packaging/icons/render-icons.sh. The two must not drift apart: a desktop

@@ -2,7 +2,9 @@
 // exactly the block our writer produces: that is what a Windows build of
 // the program carries, and what Windows' own reader expects.
 
-#include <QtTest>
+#include <QProcess>
+#include <QTest>
+#include <QtEndian>
 
 namespace {
 

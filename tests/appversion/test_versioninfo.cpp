@@ -1,7 +1,7 @@
 #include "tversioninfo.h"
 #include "utf16.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <dlfcn.h>
 #include <unistd.h>

@@ -1,6 +1,9 @@
 #include "tversionresource.h"
 
-#include <QtTest>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTest>
+#include <QtEndian>
 
 namespace {
 

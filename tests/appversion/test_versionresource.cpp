@@ -1,7 +1,7 @@
 #include "tversionresource.h"
 #include "utf16.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 // tests/wayland plays the game where the compositor places the pointer.
 #include "tform1.h"
 
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 class TestWaylandForm1 : public QObject
