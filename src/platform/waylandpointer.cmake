@@ -54,9 +54,11 @@ add_custom_command(
   VERBATIM)
 # The generated code is compiled as part of waylandpointerplacer.cpp.
 set_source_files_properties(${protocol_code} PROPERTIES HEADER_FILE_ONLY ON)
-target_sources(petlyanka_platform PRIVATE waylandpointerplacer.cpp waylandpointerplacer.h
+target_sources(petlyanka_platform PRIVATE waylandpointerplacer.cpp waylandpointerplacer.h waylandclient.h
                                           ${protocol_header} ${protocol_code})
-target_include_directories(petlyanka_platform PRIVATE ${protocol_dir})
-target_link_libraries(petlyanka_platform PRIVATE Qt6::GuiPrivate PkgConfig::WAYLAND_CLIENT)
+target_include_directories(petlyanka_platform PRIVATE ${protocol_dir} ${WAYLAND_CLIENT_INCLUDE_DIRS})
+# The client library's headers only: the placer finds the library in the
+# process at run time (waylandclient.h), so that X11 never loads it.
+target_link_libraries(petlyanka_platform PRIVATE Qt6::GuiPrivate ${CMAKE_DL_LIBS})
 target_compile_definitions(petlyanka_platform PRIVATE PETLYANKA_WAYLAND_POINTER)
 set(PETLYANKA_WAYLAND_POINTER ON)

@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <cstring>
 #include <poll.h>
-#include <wayland-client.h>
+
+// Before anything else of Wayland's: the client library is reached through
+// it (the pointers it defines).
+#include "waylandclient.h"
 
 #include "pointer-constraints-unstable-v1-client-protocol.h"
 
@@ -21,14 +24,35 @@
 // headers they include come first, outside the C block, where C++ wants
 // them. Their mark for hidden symbols comes after the header's declarations,
 // where GCC only warns about it; the tables stay inside the program anyway.
+//
+// The tables name the core interfaces a request takes (the surface, the
+// pointer, the region) by address, in a static initialiser that runs before
+// the client library is found. They get stand-ins that carry the name
+// alone: the library compares interfaces by name, and it takes an interface
+// from these tables only to check an object an event brings, which this
+// protocol's events never do. Every object the game creates gets the
+// library's own interface, through the pointers above.
 #include <stdint.h>
 #include <stdlib.h>
+#undef wl_pointer_interface
+#define wl_pointer_interface petlyanka_wl_pointer_name
+#define wl_region_interface petlyanka_wl_region_name
+#define wl_surface_interface petlyanka_wl_surface_name
+extern "C" {
+const wl_interface petlyanka_wl_pointer_name = {"wl_pointer", 1, 0, nullptr, 0, nullptr};
+const wl_interface petlyanka_wl_region_name = {"wl_region", 1, 0, nullptr, 0, nullptr};
+const wl_interface petlyanka_wl_surface_name = {"wl_surface", 1, 0, nullptr, 0, nullptr};
+}
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wattributes"
 extern "C" {
 #include "pointer-constraints-unstable-v1-protocol.c"
 }
 #pragma GCC diagnostic pop
+#undef wl_pointer_interface
+#undef wl_region_interface
+#undef wl_surface_interface
+#define wl_pointer_interface (*petlyanka_wl_pointer_interface)
 
 namespace {
 
@@ -61,6 +85,10 @@ TWaylandPointerPlacer::TWaylandPointerPlacer()
     refusal_.setInterval(RefusalTimeout);
     connect(&refusal_, &QTimer::timeout, this, &TWaylandPointerPlacer::ConfirmRefusal);
 
+    // Without the client library, or a display, there is nothing to offer:
+    // every placement is impossible, and play starts where the pointer is.
+    if (!ResolveWaylandClient())
+        return;
     if (QPlatformNativeInterface *native = NativeInterface())
         display_ = static_cast<wl_display *>(native->nativeResourceForIntegration("wl_display"));
     if (!display_)
@@ -349,7 +377,7 @@ void TWaylandPointerPlacer::SettleConnection()
     // nothing is left half-way when the destructor runs.
     QPlatformNativeInterface *native = NativeInterface();
     auto *display = native ? static_cast<wl_display *>(native->nativeResourceForIntegration("wl_display")) : nullptr;
-    if (!display)
+    if (!display || !ResolveWaylandClient())
         return;
     wl_event_queue *queue = wl_display_create_queue(display);
     auto *wrapped = static_cast<wl_display *>(wl_proxy_create_wrapper(display));

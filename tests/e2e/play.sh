@@ -41,6 +41,11 @@ on_exit_kill $game_pid
 # Generous: on a machine loaded by parallel tests a start can take seconds.
 wid=$(xserver_wait_window "$title" 30)
 [ -n "$wid" ] || { echo "FAIL: the window never appeared"; exit 1; }
+# On X11 nothing of Wayland's is loaded: the pointer placement for Wayland
+# finds the client library only where Qt's Wayland platform has loaded it.
+if grep -q 'libwayland-client' "/proc/$game_pid/maps"; then
+  echo "FAIL: the game loaded the Wayland client library on X11"; exit 1
+fi
 eval "$(xdotool getwindowgeometry --shell "$wid")"   # X, Y: the client area's origin
 fx=$((X + FIELD_X)) fy=$((Y + FIELD_Y))               # the play field's origin
 
