@@ -32,6 +32,36 @@ threads() {
   gdb -p "$1" -batch -ex 'thread apply all bt' 2>/dev/null | grep -E '^(Thread|#)' >&2 || true
 }
 
+# darken_game POINTER LOG X Y: plays the game at X,Y (its window's place on
+# the screen), whose Wayland messages go to LOG, into its dark frame: a
+# click on Start, then the pointer off the path until the window darkens.
+# POINTER moves the compositor's pointer ("POINTER to X Y", "POINTER by DX
+# DY", "POINTER click"); the caller sets sx, sy (Start's middle), gx, gy
+# (ground), the wire patterns unlocked and darkening, and r and k (the round
+# and the game, for messages).
+darken_game() {
+  local pointer=$1 log=$2 ox=$3 oy=$4 try i
+  # The compositor drops every move while the game's lock holds the
+  # pointer. A click the game missed, for it was not yet taking input, is
+  # clicked again.
+  for ((try = 0; try < 5; try++)); do
+    "$pointer" to $((ox + sx)) $((oy + sy))
+    "$pointer" click
+    for ((i = 0; i < 60; i++)); do
+      grep -Eqa "$unlocked" "$log" && break 2
+      sleep 0.05
+    done
+  done
+  grep -Eqa "$unlocked" "$log" || fail "round $r, game $k: play did not start on clicks on Start"
+  for ((i = 0; i < 100; i++)); do
+    "$pointer" to $((ox + gx)) $((oy + gy))
+    "$pointer" by 1 0
+    grep -Eqa "$darkening" "$log" && return
+    sleep 0.05
+  done
+  fail "round $r, game $k: the window did not darken off the path"
+}
+
 # await SECONDS PATTERN QUESTION...: asks until the answers match PATTERN
 # (BASH_REMATCH holds the match), for up to SECONDS; prints the last answers.
 await() {

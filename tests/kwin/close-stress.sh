@@ -53,8 +53,6 @@ find_games() {
   echo "  return null;"
   echo "}"
 }
-# logged LOG PATTERN: the game's wire log has a line matching PATTERN.
-logged() { grep -Eqa "$2" "$1"; }
 # The game's pointer lock is gone: the pointer is free again.
 unlocked='zwp_locked_pointer_v1@[0-9]+\.destroy\(\)'
 # From its second frame on, the dark frame damages strips as high as a step,
@@ -107,26 +105,7 @@ print(\"$mark \" + placed);"
   for k in "${!games[@]}"; do
     log=$work/game-$r-$k.log
     ox=$((k % cols * CLIENT_WIDTH)) oy=$((k / cols * CLIENT_HEIGHT))
-    # Play starts on a click on the middle of Start, where the path starts;
-    # KWin drops every move while the game's lock holds the pointer. A click
-    # the game missed, for it was not yet taking input, is clicked again.
-    for ((try = 0; try < 5; try++)); do
-      input to $((ox + sx)) $((oy + sy))
-      input click
-      for ((i = 0; i < 60; i++)); do
-        logged "$log" "$unlocked" && break 2
-        sleep 0.05
-      done
-    done
-    logged "$log" "$unlocked" || fail "round $r, game $k: play did not start on clicks on Start"
-    # Off the path, until the window darkens.
-    for ((i = 0; i < 100; i++)); do
-      input to $((ox + gx)) $((oy + gy))
-      input by 1 0
-      logged "$log" "$darkening" && break
-      sleep 0.05
-    done
-    logged "$log" "$darkening" || fail "round $r, game $k: the window did not darken off the path"
+    darken_game input "$log" "$ox" "$oy"
     # Closed at its own moment of the closing in, by KWin's clock: a script
     # under a name of its own, which stays loaded until its timer has run.
     scripts=$((scripts + 1))
