@@ -52,8 +52,11 @@ add_custom_command(
   DEPENDS ${pointer_constraints_xml}
   COMMENT "Generating the pointer constraints protocol code"
   VERBATIM)
-# The generated code is compiled as part of waylandpointerplacer.cpp.
+# The generated code is compiled as part of waylandpointerplacer.cpp, which
+# stays a file of its own in the library's unity build: the names it
+# defines for the client library (waylandclient.h) must reach no other file.
 set_source_files_properties(${protocol_code} PROPERTIES HEADER_FILE_ONLY ON)
+set_source_files_properties(waylandpointerplacer.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 target_sources(petlyanka_platform PRIVATE waylandpointerplacer.cpp waylandpointerplacer.h waylandclient.h
                                           ${protocol_header} ${protocol_code})
 target_include_directories(petlyanka_platform PRIVATE ${protocol_dir} ${WAYLAND_CLIENT_INCLUDE_DIRS})
