@@ -19,11 +19,12 @@ int main(int argc, char *argv[])
     int status = 0;
     {
         TForm1 Form1;
-        // Created second, it reads the version and seeds the shared generator
-        // before Form1 is shown and generates the first path. Its parent keeps
-        // it over the main window; it is destroyed first, as it was created last.
-        TAboutForm AboutForm(&Form1);
-        Form1.SetAboutForm(&AboutForm);
+        // The About window's create handler reads the version (telling the
+        // player of a failure now) and seeds the shared generator before
+        // Form1 is shown and generates the first path. The window itself is
+        // built at the first "?", over the main window, which owns it.
+        const QString versionLine = TAboutForm::StartUp();
+        Form1.SetAboutFormMaker([versionLine](QWidget *parent) { return new TAboutForm(parent, versionLine); });
 
         Form1.show();
         status = app.exec();

@@ -168,6 +168,7 @@ private Q_SLOTS:
 
     void openedFromMainWindow_data();
     void openedFromMainWindow();
+    void builtAtTheFirstOpening();
 };
 
 void TestAboutForm::titleLineFromEmbeddedVersion()
@@ -287,6 +288,7 @@ void TestAboutForm::versionFailureShowsMessageBox()
     TAboutForm form(nullptr, reinterpret_cast<TModuleHandle>(&qVersion));
     QVERIFY2(boxText.startsWith(translated("Не удалось прочитать версию программы:\n%1").arg(QString())), qPrintable(boxText));
     QVERIFY(boxText.contains(u"not found"_s));
+    form.CreateControls();
     QCOMPARE(form.Label1->text(), designCaption());
 }
 
@@ -898,6 +900,62 @@ void TestAboutForm::openedFromMainWindow()
         QTest::mouseClick(Form1.windowHandle(), Qt::LeftButton, {},
                           Form1.StartBtn->geometry().center());
         QVERIFY(Form1.levelStarted());
+    }
+}
+
+// The game makes the window at the first "?", so that start-up does not pay
+// for it. Its create handler's start-up work still happens at start-up: the
+// generator is seeded there, once, and a later window must not seed it again
+// (a second seeding from the clock in the same tick would repeat paths).
+void TestAboutForm::builtAtTheFirstOpening()
+{
+    RandSeed(1);
+    const QList<int> unseeded{Random(1 << 30), Random(1 << 30), Random(1 << 30)};
+    RandSeed(1);
+    const QString line = TAboutForm::StartUp(ThisModule(), recorder());
+    QCOMPARE(errors, std::vector<QString>{});
+    QCOMPARE(line, titleLine(u"1.0.0.3"_s));
+    const QList<int> seeded{Random(1 << 30), Random(1 << 30), Random(1 << 30)};
+    QVERIFY(seeded != unseeded);
+
+    TForm1 Form1;
+    int made = 0;
+    Form1.SetAboutFormMaker([&](QWidget *parent) {
+        ++made;
+        return new TAboutForm(parent, line);
+    });
+    Form1.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form1));
+    QTRY_VERIFY(!Form1.animationRunning());
+    QCOMPARE(made, 0);
+    QVERIFY(Form1.findChildren<QDialog *>().isEmpty());
+
+    // Made once, with the title line read at start-up, and kept: the second
+    // opening goes on balancing where the first stopped.
+    for (int opening = 1; opening <= 2; ++opening) {
+        RandSeed(7);
+        QString title;
+        std::vector<int> counters;
+        const auto inDialog = driven::inNextModal([&](QWidget *modal) {
+            auto *form = qobject_cast<TAboutForm *>(modal);
+            QVERIFY(form);
+            title = form->Label1->text();
+            counters = form->sayings().showCounters();
+            form->BitBtn1->click();
+        });
+        QTest::mouseClick(Form1.LevelLabel1, Qt::LeftButton);
+        QCOMPARE(made, 1);
+        QCOMPARE(title, line);
+        QCOMPARE(std::accumulate(counters.begin(), counters.end(), 0), opening);
+        QCOMPARE(Form1.aboutForm()->parentWidget(), &Form1);
+        if (opening == 1) {
+            // Making the window seeded nothing: the stream went on from
+            // RandSeed(7) by the one draw of the first saying.
+            const int after = Random(1 << 30);
+            RandSeed(7);
+            Random(33);
+            QCOMPARE(after, Random(1 << 30));
+        }
     }
 }
 

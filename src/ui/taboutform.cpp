@@ -21,6 +21,20 @@ TAboutForm::TAboutForm(QWidget *parent, TModuleHandle Module, ErrorReporter Repo
     : QDialog(parent), Ui::TAboutForm(), module_(Module), reportError_(std::move(ReportError)),
       addresses_{QString::fromUtf8(Url1), QString::fromUtf8(Url2)}
 {
+    SetUpWindow();
+    FormCreate();
+}
+
+TAboutForm::TAboutForm(QWidget *parent, const QString &VersionLine)
+    : QDialog(parent), Ui::TAboutForm(), module_(ThisModule()), startedUp_(true), versionLine_(VersionLine),
+      addresses_{QString::fromUtf8(Url1), QString::fromUtf8(Url2)}
+{
+    SetUpWindow();
+    FormCreate();
+}
+
+void TAboutForm::SetUpWindow()
+{
     // A dialog frame without minimise, maximise or context help.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                    | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -28,8 +42,6 @@ TAboutForm::TAboutForm(QWidget *parent, TModuleHandle Module, ErrorReporter Repo
     // dialog over its parent. Window managers may still place it themselves.
     move(409, 207);
     new TCloseAfterPaint(this);
-
-    FormCreate();
 }
 
 void TAboutForm::CreateControls()
@@ -134,32 +146,37 @@ QString TAboutForm::CreditLine(const char *author)
 
 void TAboutForm::FormCreate()
 {
+    // The title line reaches Label1 when the controls are built.
+    if (!startedUp_)
+        versionLine_ = StartUp(module_, reportError_);
+    // The counters do not depend on the version: the sayings must be
+    // drawable whatever happened above.
+    Sayings.ResetCounters();
+}
+
+QString TAboutForm::StartUp(TModuleHandle Module, const ErrorReporter &ReportError)
+{
+    QString line;
     try {
         TVersionInfo Info;
-        Info.Load(module_);
-        versionLine_ = VersionLine(Info.GetFixedInfo().FileVersion);
-        if (controlsCreated())
-            Label1->setText(versionLine_);
+        Info.Load(Module);
+        line = VersionLine(Info.GetFixedInfo().FileVersion);
     } catch (const std::exception &error) {
         // Qt has no default handler that shows a stray error, so the fault is
         // shown here; start-up goes on and Label1 keeps its design caption.
         // The details come from the version library, in English.
         //: Shown in a message box at start-up; %1 is the fault in English.
         const QString message = tr("Не удалось прочитать версию программы:\n%1").arg(QString::fromUtf8(error.what()));
-        versionLine_.clear();
-        if (reportError_) {
-            reportError_(message);
+        if (ReportError) {
+            ReportError(message);
         } else {
-            // The box is titled like this window; a rare path, so building
-            // the controls for the title costs nothing that matters.
-            CreateControls();
-            QMessageBox::critical(nullptr, windowTitle(), message);
+            // Titled like the About window, which may not exist yet.
+            QMessageBox::critical(nullptr, QCoreApplication::translate("TAboutForm", "О программе"), message);
         }
     }
-    // Counters and seeding do not depend on the version: the sayings must be
-    // drawable, and paths random, whatever happened above.
-    Sayings.ResetCounters();
+    // Paths must be random whatever happened above.
     Randomize();
+    return line;
 }
 
 void TAboutForm::showEvent(QShowEvent *event)

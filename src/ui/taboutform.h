@@ -14,10 +14,12 @@
 // the window, which lives for the whole run; the history lasts for one
 // opening.
 //
-// The window is made at start-up, but its controls only when it is first
-// shown: most players never open it, and building them (with the stock
-// button glyph looked up in the icon theme) took about 10 ms and 1.7 MB
-// before the game's first frame.
+// Most players never open it, so the game builds the window at the first
+// "?" (StartUp does its create handler's start-up work in time), and a window
+// builds its controls only when it is first shown: the controls (with the
+// stock button glyph looked up in the icon theme) took about 10 ms and 1.7 MB
+// before the game's first frame, and the empty dialog, polished before that
+// frame like any widget, about 130 kB more.
 class TAboutForm : public QDialog, public Ui::TAboutForm
 {
     Q_OBJECT
@@ -31,6 +33,10 @@ public:
     // message box.
     explicit TAboutForm(QWidget *parent = nullptr, TModuleHandle Module = ThisModule(),
                         ErrorReporter ReportError = {});
+    // A window made after StartUp has done FormCreate's start-up work: it
+    // takes the title line StartUp returned, and FormCreate only resets
+    // the counters.
+    TAboutForm(QWidget *parent, const QString &VersionLine);
     ~TAboutForm() override;
 
     // Builds the controls from the window description, once; showing the
@@ -48,6 +54,12 @@ public:
     void NextBtnClick();
     void PrevBtnClick();
     void ShowNext();
+
+    // FormCreate's work that must happen at start-up whether or not the
+    // window exists yet: reads the version block of `Module`, tells the
+    // player of a failure as FormCreate does, and seeds the shared generator
+    // before the first path. Returns the title line, empty after a failure.
+    static QString StartUp(TModuleHandle Module = ThisModule(), const ErrorReporter &ReportError = {});
 
     // The title line for a file version, as FormCreate writes it.
     static QString VersionLine(const std::uint16_t (&FileVersion)[4]);
@@ -72,11 +84,14 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void SetUpWindow();
     void ShowSaying(int WordsNum);
     void PlaceAddresses();
 
     TSayingsRotation Sayings;
     TModuleHandle module_;
+    // StartUp has run for this window before it was made.
+    bool startedUp_ = false;
     // Label1's caption from the version block; empty when it could not be
     // read, and Label1 keeps its design caption.
     QString versionLine_;

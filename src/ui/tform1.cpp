@@ -166,6 +166,10 @@ void TForm1::keyReleaseEvent(QKeyEvent *event)
 void TForm1::AboutActionExecute()
 {
     Offer(InputKind::Other, [this] {
+        if (!aboutForm_ && makeAboutForm_) {
+            ownAboutForm_.reset(makeAboutForm_(this));
+            aboutForm_ = ownAboutForm_.get();
+        }
         if (!aboutForm_)
             return;
         // The game stands still behind the dialog and goes on where it stopped.

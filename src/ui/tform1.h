@@ -26,9 +26,15 @@ public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
-    // The dialog "?" opens; owned elsewhere (created after this window at
-    // start-up). Without one, "?" does nothing.
+    // The dialog "?" opens; owned elsewhere. Without one, "?" does nothing.
     void SetAboutForm(QDialog *aboutForm) { aboutForm_ = aboutForm; }
+    // Or the way to build it, at the first "?": most players never open it,
+    // and a dialog made at start-up weighs on the first frame. This window
+    // owns what `make` returns.
+    using AboutFormMaker = std::function<QDialog *(QWidget *parent)>;
+    void SetAboutFormMaker(AboutFormMaker make) { makeAboutForm_ = std::move(make); }
+    // The dialog "?" opened or will open, null before a maker has built it.
+    QDialog *aboutForm() const { return aboutForm_; }
     // Replaces the platform's way of moving the pointer (tests).
     void SetPointerPlacer(std::unique_ptr<TPointerPlacer> placer);
 
@@ -133,6 +139,10 @@ private:
     TAnchors anchors_;
     QList<QSize> fieldSizes_;
     QPointer<QDialog> aboutForm_;
+    AboutFormMaker makeAboutForm_;
+    // What makeAboutForm_ built; gone before the controls, like a dialog
+    // made after this window would be.
+    std::unique_ptr<QDialog> ownAboutForm_;
     std::unique_ptr<TPointerPlacer> placer_;
     bool placingPointer_ = false;
     TAnimationStack animations_;
