@@ -46,6 +46,11 @@ wid=$(xserver_wait_window "$title" 30)
 if grep -q 'libwayland-client' "/proc/$game_pid/maps"; then
   echo "FAIL: the game loaded the Wayland client library on X11"; exit 1
 fi
+# Its libraries are looked for only where the system keeps them: an empty
+# entry of a run path would search the directory it was started from.
+if readelf -d "/proc/$game_pid/exe" | grep -qE '\((RPATH|RUNPATH)\)'; then
+  echo "FAIL: the game has a run path: $(readelf -d "/proc/$game_pid/exe" | grep -E 'RPATH|RUNPATH')"; exit 1
+fi
 eval "$(xdotool getwindowgeometry --shell "$wid")"   # X, Y: the client area's origin
 fx=$((X + FIELD_X)) fy=$((Y + FIELD_Y))               # the play field's origin
 
