@@ -32,6 +32,37 @@ threads() {
   gdb -p "$1" -batch -ex 'thread apply all bt' 2>/dev/null | grep -E '^(Thread|#)' >&2 || true
 }
 
+# ended_within PID SECONDS: whether the process PID, just closed, ends
+# within SECONDS; if not, prints where its threads are. Past the deadline, a
+# process in uninterruptible sleep (State D) runs none of its own code: the
+# kernel is finishing something for it, such as reading or writing a disk
+# that other builds keep busy, as was seen in a game closed on a machine
+# shared with them. It gets up to a minute more, with a note and its kernel
+# stack; in any other state it has hung.
+ended_within() {
+  local pid=$1 now state noted=
+  local end=$((${EPOCHREALTIME/./} / 1000 + $2 * 1000))
+  while kill -0 "$pid" 2>/dev/null; do
+    now=$((${EPOCHREALTIME/./} / 1000))
+    if ((now >= end)); then
+      state=$(sed -n 's/^State:[[:space:]]*\(.\).*/\1/p' "/proc/$pid/status" 2>/dev/null)
+      case $state in
+        ''|Z) return 0 ;; # ended, maybe not yet waited for
+        D) if ((now < end + 60000)); then
+             [ -n "$noted" ] || { echo "note: process $pid has not ended $2 s after its close: the kernel holds it (State D)"; threads "$pid"; }
+             noted=1
+           else
+             threads "$pid"
+             return 1
+           fi ;;
+        *) threads "$pid"
+           return 1 ;;
+      esac
+    fi
+    sleep 0.05
+  done
+}
+
 # darken_game POINTER LOG X Y: plays the game at X,Y (its window's place on
 # the screen), whose Wayland messages go to LOG, into its dark frame: a
 # click on Start, then the pointer off the path until the window darkens.

@@ -128,14 +128,7 @@ timer.start($((k * closing / per_round)));"
       sleep 0.05
     done
     grep -qa "js: closed-$r-$k true" "$work/kwin.log" || fail "round $r, game $k: KWin did not close its window"
-    for ((i = 0; i < 50; i++)); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-      threads "$pid"
-      fail "round $r, game $k: still running 5 s after its close"
-    fi
+    ended_within "$pid" 5 || fail "round $r, game $k: still running 5 s after its close"
     status=0
     wait "$pid" || status=$?
     if [ "$status" != 0 ]; then

@@ -237,11 +237,7 @@ sleep 0.3
 run_script close "if (game) game.closeWindow();"
 # From KWin's answer: it has the script and runs it from its event loop.
 closed_ms=$(($(date +%s%N) / 1000000))
-for ((i = 0; i < 100; i++)); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.05
-done
-kill -0 "$game_pid" 2>/dev/null && { threads "$game_pid"; fail "e: the game was still running 5 s after its window was closed"; }
+ended_within "$game_pid" 5 || fail "e: the game was still running 5 s after its window was closed"
 took=$(($(date +%s%N) / 1000000 - closed_ms))
 status=0
 wait "$game_pid" || status=$?

@@ -138,14 +138,7 @@ for ((r = 0; r < rounds; r++)); do
   closers=()
   for k in "${!games[@]}"; do
     pid=${games[$k]}
-    for ((i = 0; i < 50; i++)); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-      threads "$pid"
-      fail "round $r, game $k: still running 5 s after its close"
-    fi
+    ended_within "$pid" 5 || fail "round $r, game $k: still running 5 s after its close"
     status=0
     wait "$pid" || status=$?
     if [ "$status" != 0 ]; then

@@ -231,12 +231,7 @@ await_pointer_on_start() {
 # PID, closed a moment ago, once it has ended. One still running 5 s after
 # its close has hung, and fails the test.
 await_exit() {
-  local i
-  for ((i = 0; i < 50; i++)); do
-    kill -0 "$1" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$1" 2>/dev/null && { threads "$1"; fail "$2: the game was still running 5 s after its close"; }
+  ended_within "$1" 5 || fail "$2: the game was still running 5 s after its close"
   status=0
   wait "$1" || status=$?
 }
