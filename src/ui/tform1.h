@@ -140,8 +140,7 @@ private:
     QList<QSize> fieldSizes_;
     QPointer<QDialog> aboutForm_;
     AboutFormMaker makeAboutForm_;
-    // What makeAboutForm_ built; gone before the controls, like a dialog
-    // made after this window would be.
+    // What makeAboutForm_ built; destroyed before this window's controls.
     std::unique_ptr<QDialog> ownAboutForm_;
     std::unique_ptr<TPointerPlacer> placer_;
     bool placingPointer_ = false;
