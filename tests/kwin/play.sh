@@ -108,12 +108,14 @@ move_by() { input by "$@"; }
 # window darkens, for up to 3 s: moves that come while a placement is pending
 # are not judged, and when it ends is the game's affair. With JUMP each try
 # first jumps to the ground point: KWin drops every move while the game's
-# lock holds the pointer, a jump too.
+# lock holds the pointer, a jump too. Sets moves to the number of small
+# moves made.
 await_dark() {
   local i
   for ((i = 0; i < 30; i++)); do
     [ -n "${2:-}" ] && input to $gx $gy
     if ((i % 2)); then input by -1 0; else input by 1 0; fi
+    moves=$((i + 1))
     [ "$(ask "colour $BESIDE_X $BESIDE_Y")" = $COLOUR_DARK ] && return
     sleep 0.1
   done
@@ -184,8 +186,11 @@ input to $gx $gy
 input key $key_enter
 await_dark "b: small moves on the ground after Enter (did KWin place the pointer on the start?)"
 read -r x y < <(pointer_at)
-((x - gx <= 2 && gx - x <= 2 && y - gy <= 2 && gy - y <= 2)) ||
-  fail "b: after Enter the pointer is at $x,$y, neither on the ground where it was ($gx,$gy) nor on the start"
+# The small moves go one pixel to and fro, but those KWin dropped while the
+# lock held the pointer need not have cancelled out: under load the pointer
+# was once found 3 px to the right of where it was put.
+((x - gx <= moves + 2 && gx - x <= moves + 2 && y - gy <= 2 && gy - y <= 2)) ||
+  fail "b: after Enter and $moves small moves the pointer is at $x,$y, neither on the ground where it was ($gx,$gy) nor on the start"
 hints_on_start "b: Enter" 1
 echo "b: Enter left the pointer on the ground ($x,$y) and the first small moves failed the level;" \
   "the game's hint was the path's start"
