@@ -229,7 +229,8 @@ await_pointer_on_start() {
 }
 # await_exit PID WHAT: sets status to the exit status of the game with pid
 # PID, closed a moment ago, once it has ended. One still running 5 s after
-# its close has hung, and fails the test.
+# its close has hung, and fails the test (unless the kernel holds it: see
+# ended_within).
 await_exit() {
   ended_within "$1" 5 || fail "$2: the game was still running 5 s after its close"
   status=0
